@@ -1,0 +1,33 @@
+#include "engine/core/log.h"
+
+#include <iostream>
+
+namespace engine {
+
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "INFO";
+        case LogLevel::Warning: return "WARNING";
+        case LogLevel::Error: return "ERROR";
+    }
+    return "INFO";
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+    lines_.push_back({level, std::string(text)});
+    if (!quiet_) std::cerr << logLevelName(level) << ": " << text << '\n';
+    if (file_.is_open()) file_ << logLevelName(level) << ": " << text << '\n' << std::flush;
+}
+
+bool Log::openFile(const std::string& path) {
+    file_.open(path, std::ios::app);
+    return file_.is_open();
+}
+
+bool Log::contains(std::string_view needle) const {
+    for (const auto& line : lines_)
+        if (line.text.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+/// "INFO", "WARNING" or "ERROR".
+const char* logLevelName(LogLevel level);
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+/// The engine's log. Lines are UTF-8 and kept byte for byte; each goes to stderr (unless quiet),
+/// to the optional log file, and to the in-memory history that tests and the script driver read.
+class Log {
+public:
+    void info(std::string_view text) { write(LogLevel::Info, text); }
+    void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    void error(std::string_view text) { write(LogLevel::Error, text); }
+    void write(LogLevel level, std::string_view text);
+
+    /// Also appends every line to `path`; returns false if the file cannot be opened.
+    bool openFile(const std::string& path);
+    /// Stops echoing lines to stderr (the history and the file still get them).
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+
+    /// Every line written since the log was made, in order.
+    const std::vector<LogLine>& lines() const { return lines_; }
+    /// True when some line contains `needle`.
+    bool contains(std::string_view needle) const;
+
+private:
+    std::vector<LogLine> lines_;
+    std::ofstream file_;
+    bool quiet_ = false;
+};
+
+}  // namespace engine

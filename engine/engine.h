@@ -1,0 +1,112 @@
+#pragma once
+// One frame, in order (Engine::frame):
+//   1. input is latched and UI presses and clicks are dispatched;
+//   2. game time advances by real time × time scale;
+//   3. fixed steps of 0.02 s: component fixedUpdate (movement), trigger detection, then the
+//      enter notifications, delivered after the detection pass;
+//   4. per-frame component updates;
+//   5. routines and delayed calls that are due;
+//   6. tweens;
+//   7. deferred destroys are freed;
+//   8. layout groups arrange their children.
+// Drawing is the presenter's, after the frame.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/platform.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/store/key_value_store.h"
+#include "engine/time/scheduler.h"
+#include "engine/time/time.h"
+#include "engine/time/tween.h"
+#include "engine/ui/input.h"
+#include "engine/ui/pointer.h"
+
+namespace engine {
+
+class VerticalLayoutGroup;
+
+struct EngineConfig {
+    std::filesystem::path assets;
+    /// The store file; empty keeps the store in memory.
+    std::filesystem::path storeFile;
+    int screenWidth = 720, screenHeight = 1280;
+    uint32_t seed = 5489u;
+    std::string language = "English";
+    bool developmentBuild = false;
+    Audio::Mode audio = Audio::Mode::Recording;
+    bool quietLog = false;
+};
+
+/// Draws the scene somewhere (a window, or an off-screen surface for screenshots).
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual void draw(const Scene& scene) = 0;
+    /// Draws the current scene and writes it as a PNG; throws AssetError naming the file on failure.
+    virtual void saveScreenshot(const Scene& scene, const std::filesystem::path& file) = 0;
+};
+
+/// The engine context: every system the game stands on, built and torn down as one, so a test can
+/// run a whole engine in one process and start clean every time.
+class Engine {
+public:
+    explicit Engine(const EngineConfig& config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Time& time() { return time_; }
+    Scheduler& routines() { return scheduler_; }
+    TweenSystem& tweens() { return tweens_; }
+    Physics& physics() { return physics_; }
+    Input& input() { return input_; }
+    Platform& platform() { return platform_; }
+    ComponentRegistry& registry() { return registry_; }
+    Audio& audio() { return *audio_; }
+    KeyValueStore& store() { return store_; }
+    Scene& scene() { return *scene_; }
+    Resources& resources() { return *resources_; }
+    const EngineConfig& config() const { return config_; }
+
+    /// Runs one frame that took `realDeltaUs` of real time.
+    void frame(int64_t realDeltaUs);
+
+    void addLayout(VerticalLayoutGroup& g) { layouts_.push_back(&g); }
+    void removeLayout(VerticalLayoutGroup& g);
+    /// Called by the scene as objects are destroyed: their routines, calls and tweens end with them.
+    void forgetOwner(Component& c);
+    void forgetNode(Node& n);
+
+private:
+    EngineConfig config_;
+    Log log_;
+    Random random_;
+    Time time_;
+    Scheduler scheduler_{time_};
+    TweenSystem tweens_{time_};
+    Physics physics_;
+    Input input_;
+    PointerDispatcher pointer_;
+    Platform platform_;
+    ComponentRegistry registry_;
+    std::unique_ptr<Audio> audio_;
+    KeyValueStore store_;
+    std::vector<VerticalLayoutGroup*> layouts_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Resources> resources_;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/platform/platform.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace engine {
+
+std::string Platform::languageFromLocale(const std::string& locale) {
+    if (locale.empty() || locale == "C" || locale == "POSIX") return "English";
+    const std::string lang = locale.substr(0, locale.find_first_of("_.@"));
+    const std::string region = locale.size() > lang.size() + 1 && locale[lang.size()] == '_'
+                                   ? locale.substr(lang.size() + 1, 2)
+                                   : std::string();
+    if (lang == "zh") {
+        if (region == "TW" || region == "HK" || region == "MO") return "ChineseTraditional";
+        if (region == "CN" || region == "SG") return "ChineseSimplified";
+        return "Chinese";
+    }
+    static const std::pair<const char*, const char*> names[] = {
+        {"en", "English"}, {"fr", "French"},     {"de", "German"},  {"es", "Spanish"},  {"it", "Italian"},
+        {"ja", "Japanese"}, {"ko", "Korean"},    {"pt", "Portuguese"}, {"ru", "Russian"}, {"nl", "Dutch"},
+        {"pl", "Polish"},  {"tr", "Turkish"},    {"ar", "Arabic"},  {"sv", "Swedish"},  {"vi", "Vietnamese"},
+    };
+    for (auto [code, name] : names)
+        if (lang == code) return name;
+    return "Unknown";
+}
+
+std::string Platform::systemLanguage() {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(var); v && *v) return languageFromLocale(v);
+    return "English";
+}
+
+Vec2 Platform::screenToWorld(Vec2 px) const {
+    return {(px.x / float(width_) - 0.5f) * kCanvasSize.x, (px.y / float(height_) - 0.5f) * kCanvasSize.y};
+}
+
+Vec2 Platform::worldToScreen(Vec2 w) const {
+    return {(w.x / kCanvasSize.x + 0.5f) * float(width_), (w.y / kCanvasSize.y + 0.5f) * float(height_)};
+}
+
+void Platform::openUrl(const std::string& url) {
+    urls_.push_back(url);
+    if (!launch_) return;
+    std::string prog = "xdg-open";
+    std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) == 0) {
+        // xdg-open returns quickly; reap it so no zombie stays behind.
+        int status;
+        waitpid(pid, &status, WNOHANG);
+    }
+}
+
+void Platform::vibrate() { haptics_.push_back("vibrate"); }
+
+void Platform::haptic(const std::string& kind) { haptics_.push_back("haptic " + kind); }
+
+std::vector<std::string> Platform::takeHaptics() {
+    std::vector<std::string> out;
+    out.swap(haptics_);
+    return out;
+}
+
+}  // namespace engine

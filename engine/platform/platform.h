@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+/// The reference canvas every UI is authored for; the window letterboxes it.
+inline constexpr Vec2 kCanvasSize{720, 1280};
+
+/// What the device tells the game: its language, screen, build kind, and the calls that reach
+/// outside (a web address, vibration and haptics). The desktop has no vibration hardware, so those
+/// calls are recorded for tests and the script driver.
+class Platform {
+public:
+    /// The system language as an engine language name ("English", "ChineseSimplified", ...).
+    const std::string& languageName() const { return language_; }
+    void setLanguageName(std::string name) { language_ = std::move(name); }
+    /// Maps a POSIX locale ("zh_CN.UTF-8") to a language name; unknown ones give "Unknown".
+    static std::string languageFromLocale(const std::string& locale);
+    /// The language of the current environment (LC_ALL, LC_MESSAGES, LANG).
+    static std::string systemLanguage();
+
+    /// The game's viewport in pixels (the letterboxed canvas area).
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+    void setScreenSize(int w, int h) { width_ = w; height_ = h; }
+    /// A viewport pixel (origin bottom left) in canvas world units (origin at the canvas centre).
+    Vec2 screenToWorld(Vec2 px) const;
+    Vec2 worldToScreen(Vec2 world) const;
+
+    bool developmentBuild() const { return dev_; }
+    void setDevelopmentBuild(bool d) { dev_ = d; }
+
+    /// Opens a web address with xdg-open, started directly with an argument vector (no shell).
+    /// When launching is off (headless, tests) the address is only recorded.
+    void openUrl(const std::string& url);
+    void setLaunchEnabled(bool on) { launch_ = on; }
+    const std::vector<std::string>& openedUrls() const { return urls_; }
+
+    /// The device's plain vibration, and the haptics calls ("selection", "prepare", "release").
+    void vibrate();
+    void haptic(const std::string& kind);
+    /// Vibrations and haptics since the last call, one name each ("vibrate", "haptic selection").
+    std::vector<std::string> takeHaptics();
+
+private:
+    std::string language_ = "English";
+    int width_ = 720, height_ = 1280;
+    bool dev_ = false;
+    bool launch_ = false;
+    std::vector<std::string> urls_;
+    std::vector<std::string> haptics_;
+};
+
+}  // namespace engine

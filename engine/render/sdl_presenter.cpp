@@ -1,0 +1,520 @@
+#include "engine/render/sdl_presenter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/asset_error.h"
+#include "engine/render/armature.h"
+#include "engine/render/text_renderer.h"
+#include "engine/ui/armature.h"
+#include "engine/ui/widgets.h"
+
+namespace engine {
+
+namespace {
+
+constexpr SDL_Color kBars{14, 14, 18, 255};
+constexpr SDL_Color kCanvasClear{0, 0, 0, 255};
+constexpr int kMaxTiles = 4096;  // a RawImage's uv rect repeats its texture at most this many times
+
+[[noreturn]] void sdlFailure(const std::string& what) { throw AssetError(what + ": " + SDL_GetError()); }
+
+uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+
+int roundPx(float v) { return int(std::floor(v + 0.5f)); }
+
+/// A pixel rectangle by its edges (SDL pixels, y down).
+struct Edges {
+    float x0, y0, x1, y1;
+    float w() const { return x1 - x0; }
+    float h() const { return y1 - y0; }
+};
+
+SDL_Rect snap(float x0, float y0, float x1, float y1) {
+    const int ix0 = roundPx(x0), iy0 = roundPx(y0);
+    return {ix0, iy0, roundPx(x1) - ix0, roundPx(y1) - iy0};
+}
+
+SDL_Rect snap(const Edges& e) { return snap(e.x0, e.y0, e.x1, e.y1); }
+
+}  // namespace
+
+struct SdlPresenter::PictureTexture {
+    std::weak_ptr<const Picture> owner;  // expired: the address now belongs to another picture
+    SDL_Texture* texture = nullptr;
+    ~PictureTexture() {
+        if (texture) SDL_DestroyTexture(texture);
+    }
+};
+
+Viewport Viewport::letterbox(int outputW, int outputH) {
+    Viewport v;
+    if (outputW <= 0 || outputH <= 0) return v;
+    v.scale = std::min(float(outputW) / kCanvasSize.x, float(outputH) / kCanvasSize.y);
+    v.w = std::clamp(roundPx(kCanvasSize.x * v.scale), 1, outputW);
+    v.h = std::clamp(roundPx(kCanvasSize.y * v.scale), 1, outputH);
+    v.x = (outputW - v.w) / 2;
+    v.y = (outputH - v.h) / 2;
+    return v;
+}
+
+SdlPresenter::SdlPresenter(Mode mode, int width, int height) : mode_(mode) {
+    if (width <= 0 || height <= 0)
+        throw AssetError("presenter: size " + std::to_string(width) + "x" + std::to_string(height) + " is not positive");
+    try {
+        if (mode == Mode::Window) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdlFailure("cannot start SDL video");
+            videoInit_ = true;
+            window_ = SDL_CreateWindow("Quorl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            if (!window_) sdlFailure("cannot open the window");
+            SDL_SetWindowMinimumSize(window_, 180, 320);
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            if (!renderer_) sdlFailure("cannot create a renderer");
+            SDL_RenderSetVSync(renderer_, 1);
+        } else {
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!surface_) sdlFailure("cannot create the off-screen surface");
+            renderer_ = SDL_CreateSoftwareRenderer(surface_);
+            if (!renderer_) sdlFailure("cannot create the software renderer");
+        }
+        if (TTF_Init() != 0) throw AssetError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+        ttfInit_ = true;
+        text_ = std::make_unique<TextRenderer>(renderer_);
+        armatures_ = std::make_unique<ArmatureRenderer>(renderer_);
+    } catch (...) {
+        release();
+        throw;
+    }
+    updateViewport();
+}
+
+SdlPresenter::~SdlPresenter() { release(); }
+
+// Frees whatever was made, dependants before the renderer; safe on a half-built presenter.
+void SdlPresenter::release() {
+    text_.reset();
+    armatures_.reset();
+    lastPicture_ = nullptr;
+    lastTexture_ = nullptr;
+    pictures_.clear();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    if (ttfInit_) TTF_Quit();
+    ttfInit_ = false;
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoInit_ = false;
+}
+
+void SdlPresenter::updateViewport() {
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+    outputW_ = ow;
+    outputH_ = oh;
+    viewport_ = Viewport::letterbox(ow, oh);
+    clipped_ = viewport_.w != ow || viewport_.h != oh;
+    pointScaleX_ = pointScaleY_ = 1;
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            pointScaleX_ = float(ow) / float(ww);
+            pointScaleY_ = float(oh) / float(wh);
+        }
+    }
+}
+
+void SdlPresenter::attach(Engine& engine) {
+    updateViewport();
+    engine.platform().setScreenSize(viewport_.w, viewport_.h);
+}
+
+Vec2 SdlPresenter::toViewportPixels(float windowX, float windowY) const {
+    const float px = windowX * pointScaleX_ - float(viewport_.x);
+    const float py = windowY * pointScaleY_ - float(viewport_.y);
+    return {px, float(viewport_.h) - py};
+}
+
+bool SdlPresenter::pumpEvents(Engine& engine) {
+    if (!window_) return true;
+    Input& in = engine.input();
+    bool open = true;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED) {
+                updateViewport();
+                engine.platform().setScreenSize(viewport_.w, viewport_.h);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || heldButton_ || fingerDown_) break;
+            heldButton_ = ev.button.button;
+            lastPointer_ = toViewportPixels(float(ev.button.x), float(ev.button.y));
+            in.pointerDown(lastPointer_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != heldButton_) break;
+            heldButton_ = 0;
+            lastPointer_ = toViewportPixels(float(ev.button.x), float(ev.button.y));
+            in.pointerMove(lastPointer_);
+            in.pointerUp();
+            break;
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+            lastPointer_ = toViewportPixels(float(ev.motion.x), float(ev.motion.y));
+            in.pointerMove(lastPointer_);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Only the first finger down drives the pointer, until it lifts.
+            if (ev.type == SDL_FINGERDOWN) {
+                if (fingerDown_ || heldButton_) break;
+                fingerDown_ = true;
+                finger_ = ev.tfinger.fingerId;
+            } else if (!fingerDown_ || ev.tfinger.fingerId != finger_) {
+                break;
+            }
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            lastPointer_ = toViewportPixels(ev.tfinger.x * float(ww), ev.tfinger.y * float(wh));
+            if (ev.type == SDL_FINGERDOWN) {
+                in.pointerDown(lastPointer_);
+            } else {
+                in.pointerMove(lastPointer_);
+                if (ev.type == SDL_FINGERUP) {
+                    in.pointerUp();
+                    fingerDown_ = false;
+                }
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (ev.key.repeat) break;
+            const SDL_Keycode k = ev.key.keysym.sym;
+            if (k == SDLK_F11) {
+                const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else if (k >= SDLK_a && k <= SDLK_z) {
+                in.keyDown(std::string(1, char('A' + (k - SDLK_a))));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return open;
+}
+
+SDL_Texture* SdlPresenter::texture(const std::shared_ptr<const Picture>& picture) {
+    const Picture* p = picture.get();
+    if (p == lastPicture_) return lastTexture_->texture;  // runs of sprites share one picture
+    auto& slot = pictures_[p];
+    if (!slot || slot->owner.expired()) {
+        if (!p->surface) throw AssetError(p->path + ": the picture has no pixels");
+        auto t = std::make_unique<PictureTexture>();
+        t->owner = picture;
+        t->texture = SDL_CreateTextureFromSurface(renderer_, p->surface);
+        if (!t->texture) sdlFailure(p->path + ": cannot make a texture");
+        SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
+        slot = std::move(t);
+    }
+    lastPicture_ = p;
+    lastTexture_ = slot.get();
+    return slot->texture;
+}
+
+void SdlPresenter::render(const Scene& scene) {
+    ++frame_;
+    lastPicture_ = nullptr;  // a picture may have been freed since the last frame
+    updateViewport();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if (clipped_) {
+        SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
+        SDL_RenderClear(renderer_);
+        const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+        SDL_SetRenderDrawColor(renderer_, kCanvasClear.r, kCanvasClear.g, kCanvasClear.b, 255);
+        SDL_RenderFillRect(renderer_, &vp);
+        SDL_RenderSetClipRect(renderer_, &vp);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, kCanvasClear.r, kCanvasClear.g, kCanvasClear.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const Node* root : scene.roots()) drawNode(*root, 1.0f);
+    text_->endFrame();
+    // Forget textures of pictures that no longer exist.
+    if (frame_ % 64 == 0) std::erase_if(pictures_, [](const auto& kv) { return kv.second->owner.expired(); });
+}
+
+void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
+    if (node.destroyed() || !node.activeInHierarchy()) return;
+    float alpha = parentAlpha;
+    const auto& components = node.components();
+    for (const Component* c : components)
+        if (!c->destroyed() && c->enabled())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c)) alpha *= g->alpha();
+    if (alpha <= 0) return;  // nothing below a transparent group can show
+
+    for (const Component* c : components) {
+        if (c->destroyed() || !c->enabled()) continue;
+        if (auto* image = dynamic_cast<const Image*>(c))
+            drawImage(node, *image, alpha);
+        else if (auto* raw = dynamic_cast<const RawImage*>(c))
+            drawRawImage(node, *raw, alpha);
+        else if (auto* text = dynamic_cast<const Text*>(c))
+            drawText(node, *text, alpha);
+        else if (auto* arm = dynamic_cast<const Armature*>(c))
+            drawArmature(node, *arm, alpha);
+    }
+    for (const Node* child : node.children()) drawNode(*child, alpha);
+}
+
+namespace {
+
+struct PixelMap {
+    const Viewport& vp;
+    float x(float worldX) const { return float(vp.x) + (worldX + kCanvasSize.x * 0.5f) * vp.scale; }
+    float y(float worldY) const { return float(vp.y) + (kCanvasSize.y * 0.5f - worldY) * vp.scale; }
+    Edges edges(const WorldRect& r) const { return {x(r.min.x), y(r.min.y + r.size.y), x(r.min.x + r.size.x), y(r.min.y)}; }
+};
+
+bool offscreen(const Edges& e, int outW, int outH) {
+    return e.x1 <= 0 || e.y1 <= 0 || e.x0 >= float(outW) || e.y0 >= float(outH);
+}
+
+// The point where a ray from the centre of the unit square [-1,1]² at `turns` (clockwise from 12
+// o'clock) leaves the square.
+SDL_FPoint squareEdge(float turns) {
+    const float a = turns * 2.0f * float(M_PI);
+    const float dx = std::sin(a), dy = std::cos(a);
+    const float t = 1.0f / std::max(std::fabs(dx), std::fabs(dy));
+    return {dx * t, dy * t};
+}
+
+// A clockwise pie of `amount` of the rectangle from 12 o'clock, as a triangle fan; uv over `src`
+// (in 0..1 of the texture) when textured.
+void radialFill(SDL_Renderer* r, SDL_Texture* tex, const Edges& dst, float amount, SDL_Color c) {
+    const float cx = (dst.x0 + dst.x1) * 0.5f, cy = (dst.y0 + dst.y1) * 0.5f;
+    const float hw = dst.w() * 0.5f, hh = dst.h() * 0.5f;
+    auto vertex = [&](SDL_FPoint q) {  // q in [-1,1]², y up
+        return SDL_Vertex{{cx + q.x * hw, cy - q.y * hh}, c, {(q.x + 1) * 0.5f, (1 - q.y) * 0.5f}};
+    };
+    // Corners of the square sit at 1/8, 3/8, 5/8 and 7/8 turns; the pie's edge bends only there.
+    float stops[7];
+    int n = 0;
+    stops[n++] = 0;
+    for (float corner : {0.125f, 0.375f, 0.625f, 0.875f})
+        if (corner < amount) stops[n++] = corner;
+    stops[n++] = amount;
+    std::vector<SDL_Vertex> v;
+    v.reserve(size_t(n) * 3);
+    const SDL_Vertex centre = vertex({0, 0});
+    for (int i = 0; i + 1 < n; ++i) {
+        v.push_back(centre);
+        v.push_back(vertex(squareEdge(stops[i])));
+        v.push_back(vertex(squareEdge(stops[i + 1])));
+    }
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    SDL_RenderGeometry(r, tex, v.data(), int(v.size()), nullptr, 0);
+}
+
+}  // namespace
+
+void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) {
+    const Color& c = image.color();
+    const uint8_t a = byte(c.a * alpha);
+    if (a == 0) return;
+    const FillMethod method = image.fillMethod();
+    const float amount = method == FillMethod::None ? 1.0f : image.fillAmount();
+    if (amount <= 0) return;
+    const PixelMap map{viewport_};
+    Edges dst = map.edges(node.worldRect());
+    if (dst.w() <= 0 || dst.h() <= 0 || offscreen(dst, outputW_, outputH_)) return;
+    const SDL_Color tint{byte(c.r), byte(c.g), byte(c.b), a};
+
+    SDL_Texture* tex = image.picture() ? texture(image.picture()) : nullptr;
+    if (method == FillMethod::Radial && amount < 1) {
+        radialFill(renderer_, tex, dst, amount, tint);
+        return;
+    }
+    if (!tex) {
+        if (method == FillMethod::Horizontal) dst.x1 = dst.x0 + dst.w() * amount;
+        const SDL_Rect r = snap(dst);
+        SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
+        SDL_RenderFillRect(renderer_, &r);
+        return;
+    }
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, tint.a);
+    const Picture& pic = *image.picture();
+    const int border = std::min({image.sliceBorder(), pic.width / 2, pic.height / 2});
+
+    if (border <= 0) {
+        SDL_Rect src{0, 0, pic.width, pic.height};
+        if (method == FillMethod::Horizontal && amount < 1) {
+            src.w = std::max(1, roundPx(float(pic.width) * amount));
+            dst.x1 = dst.x0 + dst.w() * amount;
+        }
+        const SDL_Rect d = snap(dst);
+        if (d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
+        return;
+    }
+
+    // Nine-slice: corners keep their picture size (in canvas units, so scaled like the canvas and
+    // the node), edges stretch one way, the middle both; shrunk evenly if the rect is too small.
+    float corner = float(border) * viewport_.scale * node.worldScale();
+    corner = std::min({corner, dst.w() * 0.5f, dst.h() * 0.5f});
+    const float xs[4] = {dst.x0, dst.x0 + corner, dst.x1 - corner, dst.x1};
+    const float ys[4] = {dst.y0, dst.y0 + corner, dst.y1 - corner, dst.y1};
+    const int us[4] = {0, border, pic.width - border, pic.width};
+    const int vs[4] = {0, border, pic.height - border, pic.height};
+    const bool clipFill = method == FillMethod::Horizontal && amount < 1;
+    if (clipFill) {
+        SDL_Rect clip = snap(dst.x0, dst.y0, dst.x0 + dst.w() * amount, dst.y1);
+        if (clipped_) {
+            const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+            SDL_IntersectRect(&clip, &vp, &clip);
+        }
+        if (clip.w <= 0 || clip.h <= 0) return;
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+            const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
+        }
+    if (clipFill) {
+        if (clipped_) {
+            const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
+            SDL_RenderSetClipRect(renderer_, &vp);
+        } else {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        }
+    }
+}
+
+void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float alpha) {
+    const Color& c = image.color();
+    const uint8_t a = byte(c.a * alpha);
+    if (a == 0 || !image.texture()) return;
+    const PixelMap map{viewport_};
+    const Edges dst = map.edges(node.worldRect());
+    if (dst.w() <= 0 || dst.h() <= 0 || offscreen(dst, outputW_, outputH_)) return;
+    const RawImage::UvRect uv = image.uvRect();
+    if (!(uv.w > 0) || !(uv.h > 0)) return;
+    SDL_Texture* tex = texture(image.texture());
+    SDL_SetTextureColorMod(tex, byte(c.r), byte(c.g), byte(c.b));
+    SDL_SetTextureAlphaMod(tex, a);
+    const Picture& pic = *image.texture();
+
+    // Texture space has v up; each whole-number cell of (u, v) is one copy of the texture. Every
+    // cell the uv rect touches is drawn clipped to the rect; pixel edges come from one mapping, so
+    // neighbouring tiles meet without seams.
+    const int i0 = int(std::floor(uv.x)), i1 = int(std::ceil(uv.x + uv.w));
+    const int j0 = int(std::floor(uv.y)), j1 = int(std::ceil(uv.y + uv.h));
+    if (int64_t(i1 - i0) * int64_t(j1 - j0) > kMaxTiles) return;
+    auto dstX = [&](float u) { return dst.x0 + (u - uv.x) / uv.w * dst.w(); };
+    auto dstY = [&](float v) { return dst.y0 + (uv.y + uv.h - v) / uv.h * dst.h(); };
+    for (int j = j0; j < j1; ++j) {
+        const float v0 = std::max(uv.y, float(j)), v1 = std::min(uv.y + uv.h, float(j + 1));
+        if (v1 <= v0) continue;
+        const int sy0 = roundPx((1 - (v1 - float(j))) * float(pic.height));
+        const int sy1 = roundPx((1 - (v0 - float(j))) * float(pic.height));
+        for (int i = i0; i < i1; ++i) {
+            const float u0 = std::max(uv.x, float(i)), u1 = std::min(uv.x + uv.w, float(i + 1));
+            if (u1 <= u0) continue;
+            const int sx0 = roundPx((u0 - float(i)) * float(pic.width));
+            const int sx1 = roundPx((u1 - float(i)) * float(pic.width));
+            const SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+            const SDL_Rect d = snap(dstX(u0), dstY(v1), dstX(u1), dstY(v0));
+            if (d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
+        }
+    }
+}
+
+void SdlPresenter::drawText(const Node& node, const Text& text, float alpha) {
+    const uint8_t a = byte(text.color().a * alpha);
+    if (a == 0 || text.text().empty()) return;
+    const PixelMap map{viewport_};
+    const Edges box = map.edges(node.worldRect());
+    const TextRenderer::Label* label = text_->label(text, viewport_.scale * node.worldScale());
+    if (!label) return;
+    // The outline reaches past the glyphs; alignment is of the glyphs themselves.
+    float x = 0;
+    switch (text.align()) {
+    case TextAlign::Left: x = box.x0 - float(label->outline); break;
+    case TextAlign::Center: x = (box.x0 + box.x1 - float(label->w)) * 0.5f; break;
+    case TextAlign::Right: x = box.x1 - float(label->w) + float(label->outline); break;
+    }
+    const float y = (box.y0 + box.y1 - float(label->h)) * 0.5f;
+    const SDL_Rect d{roundPx(x), roundPx(y), label->w, label->h};
+    SDL_SetTextureAlphaMod(label->texture, a);
+    SDL_RenderCopy(renderer_, label->texture, nullptr, &d);
+}
+
+void SdlPresenter::drawArmature(const Node& node, const Armature& armature, float alpha) {
+    if (!armature.playing() || !armature.data() || alpha <= 0) return;
+    const PixelMap map{viewport_};
+    const Vec2 p = node.worldPosition();
+    armatures_->draw(*armature.data(), armature.animation(), armature.time(), SDL_FPoint{map.x(p.x), map.y(p.y)},
+                     node.worldScale() * viewport_.scale, armature.flipX(), alpha);
+}
+
+void SdlPresenter::draw(const Scene& scene) {
+    render(scene);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlPresenter::saveScreenshot(const Scene& scene, const std::filesystem::path& file) {
+    render(scene);
+    SDL_Surface* shot = surface_;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+    } else {
+        shot = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!shot) sdlFailure(file.string() + ": cannot make the screenshot");
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+            SDL_FreeSurface(shot);
+            sdlFailure(file.string() + ": cannot read the frame back");
+        }
+    }
+    const int rc = IMG_SavePNG(shot, file.string().c_str());
+    if (shot != surface_) SDL_FreeSurface(shot);
+    SDL_RenderPresent(renderer_);
+    if (rc != 0) throw AssetError(file.string() + ": cannot write the screenshot: " + IMG_GetError());
+}
+
+uint32_t SdlPresenter::pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+    SDL_RenderFlush(renderer_);
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch);
+    return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+uint64_t SdlPresenter::textRenders() const { return text_->renders(); }
+size_t SdlPresenter::cachedLabels() const { return text_->cached(); }
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+// Draws the scene with SDL: into a resizable window (the canvas letterboxed into it) or into an
+// off-screen software surface (headless screenshots, benchmarks). The header stays free of SDL so
+// the app's headers can hold a presenter without pulling SDL in.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+
+#include "engine/engine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class ArmatureRenderer;
+class Image;
+class RawImage;
+class Text;
+class TextRenderer;
+class Armature;
+
+/// Where the 720 × 1280 canvas lands in an output of some pixel size: scaled uniformly, centred,
+/// with bars on the two spare sides. `scale` is pixels per canvas unit.
+struct Viewport {
+    int x = 0, y = 0, w = 0, h = 0;
+    float scale = 1;
+    static Viewport letterbox(int outputW, int outputH);
+    bool operator==(const Viewport&) const = default;
+};
+
+class SdlPresenter final : public Presenter {
+public:
+    enum class Mode { Window, Offscreen };
+
+    /// Window: a resizable window of `width` × `height` (window units). Offscreen: a software
+    /// surface of exactly that many pixels. Throws AssetError with SDL's message on failure, or
+    /// naming the font file when a font is missing.
+    SdlPresenter(Mode mode, int width, int height);
+    ~SdlPresenter() override;
+    SdlPresenter(const SdlPresenter&) = delete;
+    SdlPresenter& operator=(const SdlPresenter&) = delete;
+
+    Mode mode() const { return mode_; }
+    const Viewport& viewport() const { return viewport_; }
+    /// The window (nullptr off screen).
+    SDL_Window* window() const { return window_; }
+
+    /// Tells the engine the viewport's size, so pointer positions map onto the canvas.
+    void attach(Engine& engine);
+    /// Window mode: turns pending window events into input (pointer in viewport pixels, y up; letter
+    /// keys), follows resizes and F11 (full screen). Returns false once the window is closed.
+    bool pumpEvents(Engine& engine);
+
+    void draw(const Scene& scene) override;
+    void saveScreenshot(const Scene& scene, const std::filesystem::path& file) override;
+
+    /// Offscreen: a pixel of the last drawn frame (ARGB8888, y down); 0 outside or in window mode.
+    uint32_t pixel(int x, int y) const;
+    /// How many times a label was rendered to a texture (the text cache's misses).
+    uint64_t textRenders() const;
+    /// Labels currently held as textures.
+    size_t cachedLabels() const;
+
+private:
+    struct PictureTexture;
+
+    void release();
+    void render(const Scene& scene);
+    void drawNode(const Node& node, float parentAlpha);
+    void drawImage(const Node& node, const Image& image, float alpha);
+    void drawRawImage(const Node& node, const RawImage& image, float alpha);
+    void drawText(const Node& node, const Text& text, float alpha);
+    void drawArmature(const Node& node, const Armature& armature, float alpha);
+    SDL_Texture* texture(const std::shared_ptr<const Picture>& picture);
+    void updateViewport();
+    Vec2 toViewportPixels(float windowX, float windowY) const;
+
+    Mode mode_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target
+    SDL_Renderer* renderer_ = nullptr;
+    bool videoInit_ = false, ttfInit_ = false;
+    Viewport viewport_;
+    float pointScaleX_ = 1, pointScaleY_ = 1;  // output pixels per window unit (high-DPI)
+    int outputW_ = 0, outputH_ = 0;
+    bool clipped_ = false;  // the viewport is smaller than the output
+
+    std::unordered_map<const Picture*, std::unique_ptr<PictureTexture>> pictures_;
+    const Picture* lastPicture_ = nullptr;
+    PictureTexture* lastTexture_ = nullptr;
+    std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<ArmatureRenderer> armatures_;
+    uint64_t frame_ = 0;
+
+    // Pointer state across events: which mouse button or finger owns the press.
+    int heldButton_ = 0;
+    bool fingerDown_ = false;
+    int64_t finger_ = 0;
+    Vec2 lastPointer_;
+};
+
+}  // namespace engine

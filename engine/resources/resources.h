@@ -1,0 +1,91 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_map>
+
+#include "engine/scene/node.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+struct ArmatureData;
+struct AudioClip;
+class Log;
+class Node;
+class Scene;
+class Component;
+
+/// A decoded picture (RGBA), owned by the resource cache for the life of the program.
+struct Picture {
+    std::string path;
+    int width = 0, height = 0;
+    SDL_Surface* surface = nullptr;
+    ~Picture();
+};
+
+/// Makes components by the type names templates use.
+class ComponentRegistry {
+public:
+    using Factory = std::function<Component&(Node&)>;
+    template <class T>
+    void add(const std::string& type) {
+        factories_[type] = [](Node& n) -> Component& { return n.add<T>(); };
+    }
+    const Factory* find(const std::string& type) const;
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+/// Authored assets by resource path (no extension) under the assets folder, each loaded once.
+/// Every failure is an AssetError naming the file and, where it applies, the field.
+class Resources {
+public:
+    Resources(std::filesystem::path root, Scene& scene, ComponentRegistry& registry);
+    ~Resources();
+
+    const std::filesystem::path& root() const { return root_; }
+    /// The file a resource path names with extension `ext` (".json", ".png", ...).
+    std::filesystem::path file(const std::string& path, const std::string& ext) const;
+    bool exists(const std::string& path, const std::string& ext) const;
+
+    /// A JSON data asset "<path>.json".
+    const nlohmann::json& json(const std::string& path);
+    /// A text asset's raw bytes: "<path>.txt", or the file "<path>" itself.
+    const std::string& text(const std::string& path);
+    /// A picture "<path>.png"; `usedBy` (e.g. a field name) goes into the message if it is missing.
+    std::shared_ptr<const Picture> picture(const std::string& path, const std::string& usedBy = {});
+    /// A picture if it exists, else nullptr (no error).
+    std::shared_ptr<const Picture> tryPicture(const std::string& path);
+    std::shared_ptr<const ArmatureData> armature(const std::string& path, const std::string& usedBy = {});
+    std::shared_ptr<const AudioClip> clip(const std::string& path, const std::string& usedBy = {});
+
+    /// True when a template "<path>.json" exists.
+    bool hasTemplate(const std::string& path) const { return exists(path, ".json"); }
+    /// Builds the template "<path>.json" as the last child of `parent` (nullptr: a scene root).
+    /// Components' awake() runs once the whole tree exists. On a malformed template nothing is
+    /// left in the scene and the AssetError names the file and the field.
+    Node& instantiate(const std::string& path, Node* parent);
+    /// Builds a template from JSON already in memory (tests); `name` is used in messages.
+    Node& instantiate(const nlohmann::json& tree, const std::string& name, Node* parent);
+
+private:
+    [[noreturn]] void missing(const std::string& path, const std::string& ext, const std::string& usedBy) const;
+    Node& build(const nlohmann::json& j, const std::string& file, const std::string& field, Node* parent);
+
+    std::filesystem::path root_;
+    Scene& scene_;
+    ComponentRegistry& registry_;
+    std::unordered_map<std::string, nlohmann::json> json_;
+    std::unordered_map<std::string, std::string> text_;
+    std::unordered_map<std::string, std::shared_ptr<const Picture>> pictures_;
+    std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> armatures_;
+    std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/scene/object.h"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class Fields;
+class Node;
+
+/// Base of everything that lives on a node. A component opts into the per-frame and per-physics-step
+/// calls by the hook flags it passes to the constructor, so idle components cost nothing per frame.
+class Component : public Object {
+public:
+    enum Hooks : uint32_t { None = 0, Update = 1, FixedUpdate = 2 };
+
+    Node& node() const { return *node_; }
+    Engine& engine() const;
+    /// Enabled and on a node that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e) { enabled_ = e; }
+    uint32_t hooks() const { return hooks_; }
+
+    /// Reads the component's authored fields from a template; errors name the file and field.
+    virtual void load(const Fields&) {}
+    /// Runs once when the component is added (after the whole tree for templates).
+    virtual void awake() {}
+    /// Once per frame, with the frame's game-time delta in seconds (Update hook).
+    virtual void update(float) {}
+    /// Once per physics step, with the step in seconds (FixedUpdate hook).
+    virtual void fixedUpdate(float) {}
+    /// A collider entered a trigger on this component's node (delivered after the detection pass).
+    virtual void onTriggerEnter(Collider&) {}
+    /// The node became active (or inactive) in the hierarchy.
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    /// The component is being destroyed (its node still exists).
+    virtual void onDestroy() {}
+
+protected:
+    explicit Component(uint32_t hooks = None) : hooks_(hooks) {}
+    /// Called when added to a node, before awake; systems register the component here.
+    virtual void attached() {}
+    /// Called when marked destroyed; systems unregister the component here.
+    virtual void detached() {}
+
+private:
+    friend class Node;
+    friend class Scene;
+    friend class Scheduler;
+    Node* node_ = nullptr;
+    uint32_t hooks_;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    int routines_ = 0;  // routines and delayed calls owned, so deactivation can skip the scheduler
+};
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#include "engine/scene/node.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+Node::~Node() = default;
+
+Engine& Node::engine() const { return scene_->engine(); }
+
+Engine& Component::engine() const { return node_->engine(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed() && node_->activeInHierarchy(); }
+
+void Node::attachComponent(Component* c) {
+    c->node_ = this;
+    scene_->registerObject(*c);
+    components_.push_back(c);
+    if (c->hooks_ & Component::Update) scene_->updaters_.push_back(c);
+    if (c->hooks_ & Component::FixedUpdate) scene_->fixedUpdaters_.push_back(c);
+    c->attached();
+    if (scene_->building_ > 0) {
+        scene_->pendingAwake_.push_back(c);
+    } else {
+        c->awoken_ = true;
+        c->awake();
+    }
+}
+
+void Node::remove(Component& c) {
+    if (c.node_ == this) scene_->markDestroyed(c);
+}
+
+void Node::destroy() { scene_->markDestroyed(*this); }
+
+Node* Node::find(std::string_view name) const {
+    for (auto* c : children_)
+        if (!c->destroyed() && c->name_ == name) return c;
+    return nullptr;
+}
+
+Node* Node::findPath(std::string_view path) const {
+    const Node* n = this;
+    while (n && !path.empty()) {
+        auto slash = path.find('/');
+        auto part = path.substr(0, slash);
+        if (!part.empty() && part[0] == '#') {
+            size_t index = 0;
+            for (char ch : part.substr(1)) {
+                if (ch < '0' || ch > '9') return nullptr;
+                index = index * 10 + size_t(ch - '0');
+            }
+            n = n->child(index);
+        } else {
+            n = n->find(part);
+        }
+        if (slash == std::string_view::npos) break;
+        path = path.substr(slash + 1);
+    }
+    return const_cast<Node*>(n);
+}
+
+void Node::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Node::refreshActive(bool parentActive) {
+    const bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto* c : components_) {
+        if (c->destroyed()) continue;
+        if (now) {
+            c->onEnable();
+        } else {
+            if (c->routines_ > 0) engine().routines().stopAll(*c);
+            c->onDisable();
+        }
+    }
+    for (auto* ch : children_) ch->refreshActive(now);
+}
+
+int Node::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void Node::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    index = std::clamp(index, 0, int(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+void Node::setAsLastSibling() { setSiblingIndex(INT32_MAX); }
+
+void Node::setParent(Node* parent, bool keepWorld) {
+    if (parent == parent_) {
+        setAsLastSibling();
+        return;
+    }
+    const Vec2 world = worldPosition();
+    const float worldScl = worldScale();
+    scene_->detachFromParent(*this);
+    parent_ = parent;
+    (parent ? parent->children_ : scene_->roots_).push_back(this);
+    if (keepWorld) {
+        const float ps = parent ? parent->worldScale() : 1.0f;
+        scale_ = ps != 0 ? worldScl / ps : worldScl;
+        setWorldPosition(world);
+    }
+    refreshActive(parent ? parent->activeInHierarchy_ : true);
+}
+
+RectLayout& Node::rect() {
+    hasRect_ = true;
+    return rect_;
+}
+
+Vec2 Node::rectSize() const {
+    if (!hasRect_) return {0, 0};
+    Vec2 parentSize = parent_ && parent_->hasRect_ ? parent_->rectSize() : Vec2{0, 0};
+    return parentSize * (rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
+}
+
+void Node::setRectSize(Vec2 size) {
+    Vec2 parentSize = parent_ && parent_->hasRect_ ? parent_->rectSize() : Vec2{0, 0};
+    rect().sizeDelta = size - parentSize * (rect_.anchorMax - rect_.anchorMin);
+}
+
+// Where the anchors put this node's pivot, in the parent's local space (the parent's pivot at 0).
+Vec2 Node::anchorReference() const {
+    if (!parent_ || !parent_->hasRect_) return {0, 0};
+    const Vec2 ps = parent_->rectSize();
+    const Vec2 pp = parent_->rect_.pivot;
+    const Vec2 lo = (rect_.anchorMin - pp) * ps;
+    const Vec2 hi = (rect_.anchorMax - pp) * ps;
+    return lo + (hi - lo) * rect_.pivot;
+}
+
+Vec2 Node::localPosition() const {
+    return hasRect_ ? anchorReference() + rect_.anchoredPosition : position_;
+}
+
+void Node::setLocalPosition(Vec2 p) {
+    if (hasRect_)
+        rect_.anchoredPosition = p - anchorReference();
+    else
+        position_ = p;
+}
+
+float Node::worldScale() const { return parent_ ? parent_->worldScale() * scale_ : scale_; }
+
+Vec2 Node::worldPosition() const {
+    if (!parent_) return localPosition();
+    return parent_->worldPosition() + localPosition() * parent_->worldScale();
+}
+
+void Node::setWorldPosition(Vec2 p) {
+    if (!parent_) {
+        setLocalPosition(p);
+        return;
+    }
+    const float s = parent_->worldScale();
+    setLocalPosition(s != 0 ? (p - parent_->worldPosition()) / s : Vec2{0, 0});
+}
+
+WorldRect Node::worldRect() const {
+    const float s = worldScale();
+    const Vec2 size = rectSize() * s;
+    const Vec2 pivotWorld = worldPosition();
+    return {pivotWorld - size * rect_.pivot, size};
+}
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#pragma once
+// Ownership: the scene owns every node; a node owns its children and its components. destroy()
+// only marks a node (and its subtree) or a component; the scene frees marked objects at the end of
+// the frame, so nothing is freed in the middle of its own callback. Game code that keeps a node or
+// component across frames holds a Ref<T>, which resolves to nullptr once its target is destroyed.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+class Scene;
+
+/// A UI layout rectangle, as on a canvas: the anchors are fractions of the parent's rectangle, the
+/// pivot a fraction of this one, `size` the size added to the anchors' span, and `pos` the offset of
+/// the pivot from the anchor point.
+struct RectLayout {
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 sizeDelta{100, 100};
+    Vec2 anchoredPosition{0, 0};
+};
+
+/// A box in world units: its lower-left corner and its size.
+struct WorldRect {
+    Vec2 min, size;
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+    }
+};
+
+class Node final : public Object {
+public:
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    /// Shows or hides this node; components below it see onEnable/onDisable as their
+    /// activeInHierarchy changes, and routines of components that become inactive are stopped.
+    void setActive(bool active);
+
+    /// Survives Scene::clear (the engine's scene change).
+    bool persistent() const { return persistent_; }
+    void setPersistent(bool p) { persistent_ = p; }
+
+    Node* parent() const { return parent_; }
+    size_t childCount() const { return children_.size(); }
+    Node* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
+    const std::vector<Node*>& children() const { return children_; }
+    /// The first direct child named `name` that is not destroyed, or nullptr.
+    Node* find(std::string_view name) const;
+    /// A descendant by '/'-separated names relative to this node ("Canvas/LV"), or nullptr.
+    Node* findPath(std::string_view path) const;
+
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsLastSibling();
+    /// Moves this node under `parent` (nullptr: a scene root) as its last child. With keepWorld the
+    /// world position and scale stay; without it the local ones do.
+    void setParent(Node* parent, bool keepWorld = true);
+
+    Vec2 localPosition() const;
+    void setLocalPosition(Vec2 p);
+    Vec2 worldPosition() const;
+    void setWorldPosition(Vec2 p);
+    float localScale() const { return scale_; }
+    void setLocalScale(float s) { scale_ = s; }
+    float worldScale() const;
+
+    /// UI nodes have a layout rectangle; others do not.
+    bool hasRect() const { return hasRect_; }
+    RectLayout& rect();
+    const RectLayout& rect() const { return rect_; }
+    void setRect(const RectLayout& r) { rect_ = r; hasRect_ = true; }
+    Vec2 anchoredPosition() const { return rect_.anchoredPosition; }
+    void setAnchoredPosition(Vec2 p) { rect(); rect_.anchoredPosition = p; }
+    /// The rectangle's size in local units (anchors' span of the parent plus sizeDelta).
+    Vec2 rectSize() const;
+    void setRectSize(Vec2 size);
+    /// The rectangle in world units (the node's own size times its world scale).
+    WorldRect worldRect() const;
+
+    /// Adds a component; it is attached at once and its awake() runs at once (or, while a template
+    /// is being built, once the whole tree exists).
+    template <class T, class... Args>
+    T& add(Args&&... args);
+    /// The first live component of type T (or derived from it), or nullptr.
+    template <class T>
+    T* get() const;
+    /// Marks a component destroyed: it stops receiving calls now and is freed at the frame's end.
+    void remove(Component& c);
+    const std::vector<Component*>& components() const { return components_; }
+
+    /// Marks this node and its subtree destroyed; they are freed at the end of the frame.
+    void destroy();
+
+    Scene& scene() const { return *scene_; }
+    Engine& engine() const;
+
+    ~Node() override;
+
+private:
+    friend class Scene;
+    Node(Scene& scene, std::string name) : name_(std::move(name)), scene_(&scene) {}
+    void attachComponent(Component* c);
+    void refreshActive(bool parentActive);
+    Vec2 anchorReference() const;
+
+    std::string name_;
+    Scene* scene_;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    std::vector<Component*> components_;
+    Vec2 position_{};  // local position for non-UI nodes
+    float scale_ = 1;
+    RectLayout rect_;
+    bool hasRect_ = false;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool persistent_ = false;
+};
+
+}  // namespace engine
+
+#include "engine/scene/component.h"
+
+namespace engine {
+
+template <class T, class... Args>
+T& Node::add(Args&&... args) {
+    auto* c = new T(std::forward<Args>(args)...);
+    attachComponent(c);
+    return *c;
+}
+
+template <class T>
+T* Node::get() const {
+    for (auto* c : components_)
+        if (!c->destroyed())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+Scene::~Scene() {
+    // Free every node, children first via freeNode; persistent ones too.
+    for (auto* r : roots_) markDestroyed(*r);
+    auto roots = roots_;
+    roots_.clear();
+    doomedNodes_.clear();
+    doomedComponents_.clear();
+    for (auto* r : roots) freeNode(r);
+}
+
+void Scene::registerObject(Object& o) {
+    uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        slots_[slot] = &o;
+    } else {
+        slot = uint32_t(slots_.size());
+        slots_.push_back(&o);
+        generations_.push_back(1);
+    }
+    o.id_ = {slot, generations_[slot]};
+    o.scene_ = this;
+    ++liveCount_;
+}
+
+bool Scene::alive(ObjectId id) const {
+    return id.slot < slots_.size() && generations_[id.slot] == id.generation && slots_[id.slot] &&
+           !slots_[id.slot]->destroyed_;
+}
+
+Object* Scene::lookup(ObjectId id) const { return alive(id) ? slots_[id.slot] : nullptr; }
+
+Node& Scene::create(std::string name, Node* parent) {
+    auto* n = new Node(*this, std::move(name));
+    registerObject(*n);
+    if (parent) {
+        n->parent_ = parent;
+        parent->children_.push_back(n);
+        n->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(n);
+    }
+    return *n;
+}
+
+Node* Scene::findAnywhere(std::string_view name) const {
+    std::deque<Node*> queue(roots_.begin(), roots_.end());
+    while (!queue.empty()) {
+        Node* n = queue.front();
+        queue.pop_front();
+        if (n->destroyed()) continue;
+        if (n->name() == name) return n;
+        for (auto* c : n->children_) queue.push_back(c);
+    }
+    return nullptr;
+}
+
+Node* Scene::findPath(std::string_view path) const {
+    auto slash = path.find('/');
+    Node* n = findAnywhere(path.substr(0, slash));
+    if (!n || slash == std::string_view::npos) return n;
+    return n->findPath(path.substr(slash + 1));
+}
+
+void Scene::beginBuild() { ++building_; }
+
+void Scene::endBuild() {
+    if (--building_ > 0) return;
+    // awake() may add components or build further templates; those join the queue.
+    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i];
+        if (!c->destroyed() && !c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+    }
+    pendingAwake_.clear();
+}
+
+void Scene::runUpdates(float dt) {
+    const size_t n = updaters_.size();  // components added during the pass start next frame
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updaters_[i];
+        if (c && c->awoken_ && c->isActiveAndEnabled()) c->update(dt);
+    }
+}
+
+void Scene::runFixedUpdates(float dt) {
+    const size_t n = fixedUpdaters_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = fixedUpdaters_[i];
+        if (c && c->awoken_ && c->isActiveAndEnabled()) c->fixedUpdate(dt);
+    }
+}
+
+void Scene::markDestroyed(Component& c) {
+    if (c.destroyed_) return;
+    c.detached();
+    c.onDestroy();
+    c.destroyed_ = true;
+    engine_->forgetOwner(c);
+    if (c.hooks_ & Component::Update) std::replace(updaters_.begin(), updaters_.end(), &c, (Component*)nullptr);
+    if (c.hooks_ & Component::FixedUpdate)
+        std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), &c, (Component*)nullptr);
+    listsDirty_ = true;
+    doomedComponents_.push_back(&c);
+}
+
+void Scene::markDestroyed(Node& n) {
+    if (n.destroyed_) return;
+    for (auto* c : n.components_) markDestroyed(*c);
+    for (auto* ch : n.children_) markDestroyed(*ch);
+    engine_->forgetNode(n);
+    n.destroyed_ = true;
+    doomedNodes_.push_back(&n);
+}
+
+void Scene::detachFromParent(Node& n) {
+    auto& list = n.parent_ ? n.parent_->children_ : roots_;
+    list.erase(std::remove(list.begin(), list.end(), &n), list.end());
+    n.parent_ = nullptr;
+}
+
+void Scene::freeNode(Node* n) {
+    for (auto* ch : n->children_) {
+        ch->parent_ = nullptr;
+        freeNode(ch);
+    }
+    n->children_.clear();
+    for (auto* c : n->components_) {
+        generations_[c->id_.slot]++;
+        slots_[c->id_.slot] = nullptr;
+        freeSlots_.push_back(c->id_.slot);
+        --liveCount_;
+        delete c;
+    }
+    n->components_.clear();
+    generations_[n->id_.slot]++;
+    slots_[n->id_.slot] = nullptr;
+    freeSlots_.push_back(n->id_.slot);
+    --liveCount_;
+    delete n;
+}
+
+void Scene::flushDestroyed() {
+    if (listsDirty_) {
+        std::erase(updaters_, nullptr);
+        std::erase(fixedUpdaters_, nullptr);
+        listsDirty_ = false;
+    }
+    if (doomedComponents_.empty() && doomedNodes_.empty()) return;
+    // Components removed from nodes that live on.
+    for (auto* c : doomedComponents_) {
+        Node* owner = c->node_;
+        if (owner->destroyed_) continue;  // freed with its node below
+        std::erase(owner->components_, c);
+        generations_[c->id_.slot]++;
+        slots_[c->id_.slot] = nullptr;
+        freeSlots_.push_back(c->id_.slot);
+        --liveCount_;
+        delete c;
+    }
+    doomedComponents_.clear();
+    // Only the top of each doomed subtree is detached; freeNode takes its children with it.
+    auto doomed = std::move(doomedNodes_);
+    doomedNodes_.clear();
+    for (auto* n : doomed) {
+        if (n->parent_ && n->parent_->destroyed_) continue;
+        detachFromParent(*n);
+        freeNode(n);
+    }
+}
+
+void Scene::clear() {
+    auto roots = roots_;
+    for (auto* r : roots)
+        if (!r->persistent_) markDestroyed(*r);
+    flushDestroyed();
+}
+
+}  // namespace engine

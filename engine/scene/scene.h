@@ -1,0 +1,86 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/node.h"
+
+namespace engine {
+
+class Engine;
+
+/// The one scene: the table of live objects, the root nodes in draw order, the per-frame and
+/// per-step component lists, and the queue of objects to free at the end of the frame.
+class Scene {
+public:
+    explicit Scene(Engine& engine) : engine_(&engine) {}
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+
+    /// A new empty node, last among `parent`'s children (or the roots).
+    Node& create(std::string name, Node* parent = nullptr);
+    const std::vector<Node*>& roots() const { return roots_; }
+    /// Breadth-first search of the whole tree for a live node named `name`.
+    Node* findAnywhere(std::string_view name) const;
+    /// '/'-separated path: the first name is found breadth-first, the rest are children; "#N" is
+    /// the child at index N.
+    Node* findPath(std::string_view path) const;
+
+    /// True while `id` names a live (not destroyed) object.
+    bool alive(ObjectId id) const;
+    Object* lookup(ObjectId id) const;
+
+    /// Components awake() is held back while a template is built, then run in tree order.
+    void beginBuild();
+    void endBuild();
+
+    void runUpdates(float dt);
+    void runFixedUpdates(float dt);
+    /// Frees everything marked destroyed (the frame's end).
+    void flushDestroyed();
+    /// Destroys every root that is not persistent (a scene change), then flushes.
+    void clear();
+
+    size_t liveObjects() const { return liveCount_; }
+
+private:
+    friend class Node;
+    friend class Component;
+    void registerObject(Object& o);
+    void markDestroyed(Node& n);
+    void markDestroyed(Component& c);
+    void freeNode(Node* n);
+    void detachFromParent(Node& n);
+
+    Engine* engine_;
+    std::vector<Object*> slots_;
+    std::vector<uint32_t> generations_;
+    std::vector<uint32_t> freeSlots_;
+    size_t liveCount_ = 0;
+    std::vector<Node*> roots_;
+    std::vector<Component*> updaters_, fixedUpdaters_;
+    bool listsDirty_ = false;
+    std::vector<Node*> doomedNodes_;
+    std::vector<Component*> doomedComponents_;
+    int building_ = 0;
+    std::vector<Component*> pendingAwake_;
+};
+
+template <class T>
+Ref<T>::Ref(T* target) {
+    if (target) {
+        ptr_ = target;
+        id_ = target->id();
+        scene_ = target->ownerScene();
+    }
+}
+
+template <class T>
+T* Ref<T>::get() const {
+    return scene_ && scene_->alive(id_) ? ptr_ : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+#include "engine/store/key_value_store.h"
+
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// sqlite3_bind_text binds NULL for a null pointer, which an empty string_view may carry.
+const char* keyData(std::string_view key) { return key.data() ? key.data() : ""; }
+
+// Resets a statement and drops its bindings when a call is done with it, also when it throws, so the
+// next call starts clean and no binding points at a caller's string after it returns.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+    ~StatementUse() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+private:
+    sqlite3_stmt* stmt_;
+};
+
+std::string quoted(std::string_view key) {
+    std::string out;
+    out.reserve(key.size() + 2);
+    out.append(1, '\'').append(key).append(1, '\'');
+    return out;
+}
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(const std::filesystem::path& file) : file_(file) {
+    if (file_.empty()) throw StoreError("store: no file name given");
+    std::error_code ec;
+    if (std::filesystem::is_directory(file_, ec)) fail("is a directory, not a store file");
+    const std::filesystem::path parent = file_.parent_path();
+    if (!parent.empty()) {
+        std::filesystem::create_directories(parent, ec);
+        if (ec) fail("cannot create folder " + parent.string() + ": " + ec.message());
+    }
+    // SQLite would report a missing file it cannot create as "unable to open"; say why instead.
+    if (!std::filesystem::exists(file_, ec)) {
+        const std::filesystem::path folder = parent.empty() ? std::filesystem::path(".") : parent;
+        if (::access(folder.c_str(), W_OK) != 0) {
+            fail("cannot create the file in " + folder.string() + ": " + std::strerror(errno));
+        }
+    }
+    // SQLite reads ":memory:" as an in-memory database, not a file of that name.
+    const std::string name = file_ == ":memory:" ? "./:memory:" : file_.string();
+    open(name);
+}
+
+KeyValueStore::KeyValueStore(InMemoryTag) { open(":memory:"); }
+
+KeyValueStore KeyValueStore::inMemory() { return KeyValueStore(InMemoryTag{}); }
+
+KeyValueStore::KeyValueStore(KeyValueStore&& other) noexcept
+    : file_(std::move(other.file_)),
+      db_(std::exchange(other.db_, nullptr)),
+      select_(std::exchange(other.select_, nullptr)),
+      upsert_(std::exchange(other.upsert_, nullptr)),
+      selectAll_(std::exchange(other.selectAll_, nullptr)) {}
+
+KeyValueStore& KeyValueStore::operator=(KeyValueStore&& other) noexcept {
+    if (this != &other) {
+        close();
+        file_ = std::move(other.file_);
+        db_ = std::exchange(other.db_, nullptr);
+        select_ = std::exchange(other.select_, nullptr);
+        upsert_ = std::exchange(other.upsert_, nullptr);
+        selectAll_ = std::exchange(other.selectAll_, nullptr);
+    }
+    return *this;
+}
+
+KeyValueStore::~KeyValueStore() { close(); }
+
+void KeyValueStore::open(const std::string& sqliteName) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(sqliteName.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    db_ = db;  // SQLite hands out a handle even on failure; close() frees it
+    try {
+        if (rc != SQLITE_OK) {
+            std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            const int err = db ? sqlite3_system_errno(db) : 0;
+            if (err != 0) why += std::string(" (") + std::strerror(err) + ")";
+            fail(why);
+        }
+        // Another instance of the game may hold the write lock for a moment; wait rather than fail.
+        sqlite3_busy_timeout(db_, 2000);
+
+        // Everything up to the layout check only reads, so a bad file is reported before anything is
+        // written to it. Reading the schema makes SQLite parse the header: "file is not a database".
+        auto exec = [this](const char* sql) { check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); };
+        exec("SELECT count(*) FROM sqlite_master");
+        if (sqlite3_db_readonly(db_, "main") == 1) fail("file is read-only");
+
+        // The whole store is a few pages, so reading all of it here costs little and turns damage
+        // anywhere in the file into an error now rather than a failed set in the middle of a game.
+        {
+            sqlite3_stmt* stmt = nullptr;
+            check(sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr));
+            std::string problem;
+            int step = sqlite3_step(stmt);
+            if (step == SQLITE_ROW) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                if (!text || std::strcmp(text, "ok") != 0) problem = text ? text : "unknown damage";
+                step = sqlite3_step(stmt);
+            }
+            sqlite3_finalize(stmt);
+            check(step);
+            if (!problem.empty()) fail("database disk image is malformed (" + problem + ")");
+        }
+
+        // An existing kv table must be ours: text keys that are the primary key, and a value column.
+        {
+            sqlite3_stmt* stmt = nullptr;
+            check(sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('kv')", -1, &stmt, nullptr));
+            bool any = false, keyIsPrimary = false, hasValue = false;
+            int step;
+            while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
+                any = true;
+                const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                const std::string column = name ? name : "";
+                if (column == "key" && sqlite3_column_int(stmt, 1) == 1) keyIsPrimary = true;
+                if (column == "value") hasValue = true;
+            }
+            sqlite3_finalize(stmt);
+            check(step);
+            if (any && !(keyIsPrimary && hasValue)) {
+                fail("table kv has an unexpected layout (expected a primary key column 'key' and a column 'value')");
+            }
+        }
+
+        // WAL with synchronous=NORMAL: a commit is complete once its frames are written to the WAL file,
+        // which lives in the OS page cache and so survives the process being killed at any moment; a
+        // torn last transaction is discarded on the next open. Skipping the per-commit fsync keeps a set
+        // to a single small write; only a power cut or OS crash can lose the latest sets, never the
+        // file's consistency. In-memory stores report "memory" and ignore both settings.
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+
+        auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
+            check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr));
+        };
+        prepare("SELECT value FROM kv WHERE key = ?1", &select_);
+        prepare("INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                &upsert_);
+        prepare("SELECT key, value FROM kv ORDER BY key", &selectAll_);
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void KeyValueStore::close() noexcept {
+    sqlite3_finalize(select_);
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(selectAll_);
+    select_ = upsert_ = selectAll_ = nullptr;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void KeyValueStore::fail(std::string_view what) const {
+    const std::string name = file_.empty() ? std::string("(in memory)") : file_.string();
+    throw StoreError("store " + name + ": " + std::string(what));
+}
+
+std::string KeyValueStore::reason(int rc) const {
+    std::string text = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    // The write-ahead log lives beside the file, so a read-only folder fails like a read-only file.
+    if ((rc & 0xff) == SQLITE_READONLY) text += " (the file or its folder is not writable)";
+    return text;
+}
+
+void KeyValueStore::check(int rc) const {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+    fail(reason(rc));
+}
+
+void KeyValueStore::checkKey(int rc, const char* action, std::string_view key) const {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+    fail(std::string(action) + " " + quoted(key) + ": " + reason(rc));
+}
+
+void KeyValueStore::requireOpen() const {
+    if (!db_) fail("store was moved from");
+}
+
+int32_t KeyValueStore::readValue(sqlite3_stmt* stmt, int column, std::string_view key) const {
+    // The type must be read before the value: reading converts it.
+    const bool integer = sqlite3_column_type(stmt, column) == SQLITE_INTEGER;
+    const int64_t v = sqlite3_column_int64(stmt, column);
+    if (!integer || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+        fail("value of " + quoted(key) + " is not a 32-bit integer");
+    }
+    return static_cast<int32_t>(v);
+}
+
+int32_t KeyValueStore::get(std::string_view key, int32_t fallback) const {
+    requireOpen();
+    StatementUse use(select_);
+    checkKey(sqlite3_bind_text(select_, 1, keyData(key), static_cast<int>(key.size()), SQLITE_STATIC),
+             "cannot read", key);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) return readValue(select_, 0, key);
+    checkKey(rc, "cannot read", key);
+    return fallback;
+}
+
+void KeyValueStore::set(std::string_view key, int32_t value) {
+    requireOpen();
+    StatementUse use(upsert_);
+    checkKey(sqlite3_bind_text(upsert_, 1, keyData(key), static_cast<int>(key.size()), SQLITE_STATIC),
+             "cannot write", key);
+    checkKey(sqlite3_bind_int(upsert_, 2, value), "cannot write", key);
+    // No transaction is open on this connection, so this one statement commits as it finishes.
+    const int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) checkKey(rc == SQLITE_ROW ? SQLITE_ERROR : rc, "cannot write", key);
+}
+
+bool KeyValueStore::has(std::string_view key) const {
+    requireOpen();
+    StatementUse use(select_);
+    checkKey(sqlite3_bind_text(select_, 1, keyData(key), static_cast<int>(key.size()), SQLITE_STATIC),
+             "cannot read", key);
+    const int rc = sqlite3_step(select_);
+    if (rc == SQLITE_ROW) return true;
+    checkKey(rc, "cannot read", key);
+    return false;
+}
+
+std::vector<std::pair<std::string, int32_t>> KeyValueStore::all() const {
+    requireOpen();
+    StatementUse use(selectAll_);
+    std::vector<std::pair<std::string, int32_t>> out;
+    int rc;
+    while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(selectAll_, 0));
+        std::string key(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(selectAll_, 0)));
+        const int32_t value = readValue(selectAll_, 1, key);
+        out.emplace_back(std::move(key), value);
+    }
+    if (rc != SQLITE_DONE) fail("cannot list keys: " + reason(rc));
+    return out;
+}
+
+}  // namespace engine

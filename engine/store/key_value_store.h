@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/asset_error.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+/// A store file that cannot be opened or read, or a SQLite failure while using it. The message names
+/// the file and SQLite's (or the system's) reason, e.g. "store /x/prefs.db: file is not a database".
+class StoreError : public AssetError {
+public:
+    using AssetError::AssetError;
+};
+
+/// A persistent map from string keys to 32-bit integers in one SQLite file. Keys are any bytes
+/// (normally UTF-8) and are only ever bound as parameters. One store is used by one thread at a time.
+class KeyValueStore {
+public:
+    /// Opens the store at `file`, creating it and its parent folders if absent. Throws StoreError naming the
+    /// file and SQLite's reason when the file exists but is not a readable store (never replaces or truncates it).
+    explicit KeyValueStore(const std::filesystem::path& file);
+    /// A store that lives in memory only (tests).
+    static KeyValueStore inMemory();
+
+    /// Takes over `other`'s open file; `other` is left closed and may only be destroyed or assigned to.
+    KeyValueStore(KeyValueStore&& other) noexcept;
+    /// Closes this store's file and takes over `other`'s.
+    KeyValueStore& operator=(KeyValueStore&& other) noexcept;
+    /// Closes the file; every set has already been committed.
+    ~KeyValueStore();
+
+    /// The value stored under `key`, or `fallback` when there is none.
+    int32_t get(std::string_view key, int32_t fallback) const;
+    /// Stores `value` under `key`, replacing any old value; committed before it returns.
+    void set(std::string_view key, int32_t value);
+    /// True when a value is stored under `key`.
+    bool has(std::string_view key) const;
+    /// Every key and its value, sorted by key (byte order, which is code point order for UTF-8).
+    std::vector<std::pair<std::string, int32_t>> all() const;
+    /// The file this store lives in; empty for an in-memory store.
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    struct InMemoryTag {};
+    explicit KeyValueStore(InMemoryTag);
+
+    void open(const std::string& sqliteName);
+    void close() noexcept;
+    [[noreturn]] void fail(std::string_view what) const;
+    std::string reason(int rc) const;
+    void check(int rc) const;
+    void checkKey(int rc, const char* action, std::string_view key) const;
+    void requireOpen() const;
+    int32_t readValue(sqlite3_stmt* stmt, int column, std::string_view key) const;
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* selectAll_ = nullptr;
+};
+
+}  // namespace engine

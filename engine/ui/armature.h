@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/scene/component.h"
+
+namespace engine {
+
+struct ArmatureData;
+
+/// Plays a named animation of procedural armature data, in game time. While no animation plays
+/// it draws nothing. A repeat count of 0 plays endlessly; n plays n cycles and stops.
+class Armature : public Component {
+public:
+    Armature() : Component(Update) {}
+    const std::shared_ptr<const ArmatureData>& data() const { return data_; }
+    void setData(std::shared_ptr<const ArmatureData> d) { data_ = std::move(d); }
+
+    /// Plays `animation` from its start; logs a warning and plays nothing if the data lacks it.
+    void play(const std::string& animation, int repeatCount);
+    void stop() { playing_ = false; }
+    bool playing() const { return playing_; }
+    const std::string& animation() const { return animation_; }
+    /// Seconds into the current cycle.
+    float time() const { return time_; }
+
+    bool flipX() const { return flip_; }
+    void setFlipX(bool f) { flip_ = f; }
+
+    void load(const Fields& f) override;
+    void update(float dt) override;
+
+private:
+    std::shared_ptr<const ArmatureData> data_;
+    std::string animation_;
+    float duration_ = 1;
+    float time_ = 0;
+    int remaining_ = 0;  // cycles left; 0 = endless
+    bool playing_ = false;
+    bool flip_ = false;
+};
+
+}  // namespace engine

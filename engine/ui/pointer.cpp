@@ -1,0 +1,43 @@
+#include "engine/ui/pointer.h"
+
+#include "engine/scene/scene.h"
+#include "engine/ui/widgets.h"
+
+namespace engine {
+
+namespace {
+Node* hit(Node& n, Vec2 p) {
+    if (!n.activeInHierarchy() || n.destroyed()) return nullptr;
+    if (auto* g = n.get<CanvasGroup>(); g && !g->inputEnabled()) return nullptr;
+    const auto& kids = n.children();
+    for (size_t i = kids.size(); i-- > 0;)
+        if (Node* h = hit(*kids[i], p)) return h;
+    if (n.hasRect())
+        if (auto* g = n.get<Graphic>(); g && g->enabled() && g->raycastTarget() && n.worldRect().contains(p)) return &n;
+    return nullptr;
+}
+}  // namespace
+
+Node* PointerDispatcher::hitTest(const Scene& scene, Vec2 p) {
+    const auto& roots = scene.roots();
+    for (size_t i = roots.size(); i-- > 0;)
+        if (Node* h = hit(*roots[i], p)) return h;
+    return nullptr;
+}
+
+Selectable* PointerDispatcher::selectableAt(const Scene& scene, Vec2 p) {
+    for (Node* n = hitTest(scene, p); n; n = n->parent())
+        if (auto* s = n->get<Selectable>(); s && s->enabled()) return s;
+    return nullptr;
+}
+
+void PointerDispatcher::press(const Scene& scene, Vec2 p) { pressed_ = selectableAt(scene, p); }
+
+void PointerDispatcher::release(const Scene& scene, Vec2 p) {
+    Selectable* target = pressed_.get();
+    pressed_.reset();
+    if (!target || selectableAt(scene, p) != target || !target->interactable()) return;
+    target->click();
+}
+
+}  // namespace engine
