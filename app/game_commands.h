@@ -1,0 +1,23 @@
+#pragma once
+#include <ostream>
+#include <string>
+
+namespace app {
+
+class Host;
+
+/// What the start screen's Play does: a run at grade `grade` with the HUD open (a run in progress
+/// is ended first).
+void startRun(Host& host, int grade);
+/// Stops spawning and returns every creature and prop on the field to the pool; the run goes on.
+void quietField(Host& host);
+/// Puts a creature of `grade` onto the player through the real trigger path.
+void contactCreature(Host& host, int grade);
+/// Puts a prop of `kind` ("MaxGrade", "UPEX", "Bomb", "DoubleEX") onto the player.
+void contactProp(Host& host, const std::string& kind);
+/// "name volume pitch" per sound played since the last call.
+void printSounds(std::ostream& out);
+/// One line per vibration or haptic since the last call.
+void printHaptics(Host& host, std::ostream& out);
+
+}  // namespace app

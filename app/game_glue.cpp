@@ -1,0 +1,79 @@
+#include "app/game_glue.h"
+
+#include "app/sandbox.h"
+#include "engine/engine.h"
+#include "gameplay/ai_script.h"
+#include "gameplay/object_pool.h"
+#include "gameplay/player_script.h"
+#include "gameplay/props.h"
+#include "gameplay/scene_manager.h"
+#include "shell/entry.h"
+#include "shell/game_context.h"
+#include "shell/quorl_game_manager.h"
+#include "ui/gam_ui.h"
+#include "ui/global_canvas.h"
+
+namespace app {
+
+void registerGameComponents(engine::Engine& engine) {
+    registerSandboxComponents(engine);
+    quorl::registerGameComponents(engine);
+}
+
+void startGame(engine::Engine& engine) { quorl::launch(engine); }
+
+void stopGame() { quorl::shutdown(); }
+
+void addGameState(engine::Engine& e, nlohmann::json& s) {
+    using namespace quorl;
+    if (!hasEngine() || &eng() != &e || !QuorlGameManager::Exists()) return;
+    const auto& grades = QuorlGameManager::Instance().objDateInfo.objDatas;
+    s["grades"] = grades.size();
+    nlohmann::json limits = nlohmann::json::array();
+    for (const auto& g : grades) limits.push_back(g.exUpperLimit);
+    s["limits"] = limits;
+    if (GlobalCanvas::Exists()) {
+        // Open screens in draw order: layer by layer, then sibling order.
+        nlohmann::json screens = nlohmann::json::array();
+        auto& gc = GlobalCanvas::Instance();
+        for (size_t layer = 0; gc.MainCanvas && layer < 7; ++layer)
+            for (auto* child : gc.GetUILayer(UILayer(layer))->children())
+                if (child->activeSelf())
+                    if (auto it = gc.UIGameObjects.find(child->name()); it != gc.UIGameObjects.end() && it->second)
+                        screens.push_back(child->name());
+        s["screens"] = screens;
+        if (auto* hud = gc.FindUI<GamUI>("GamUI")) {
+            s["hud"] = {{"kills", hud->Kills()},
+                        {"ex", hud->ExValue()},
+                        {"evolution", hud->EvolutionValue()},
+                        {"bomb", hud->BombReady()},
+                        {"upex", hud->UpexSeconds()},
+                        {"doubleEx", hud->DoubleSeconds()}};
+        }
+    }
+    if (!SceneManager::Exists() || !SceneManager::Instance().SceneTransform) return;
+    auto& sm = SceneManager::Instance();
+    int props = 0;
+    for (auto* p : sm.PropBases) props += p->Flying() ? 1 : 0;
+    s["run"] = {{"isPlay", sm.IsPlay},
+                {"stage", sm.LevelIndex},
+                {"scale", sm.SceneTransform->localScale()},
+                {"lanes", sm.queueControls.size()},
+                {"creatures", sm.mowaI.size()},
+                {"props", props},
+                {"tide", sm.IsTide()},
+                {"route", int(sm.nowLevel) + 1}};
+    if (PlayerScript* p = sm.playerScript.get()) {
+        const auto pos = p->node().worldPosition();
+        s["player"] = {{"grade", p->Grade()},       {"ex", p->ex},
+                       {"hp", p->Hp()},             {"isPlay", p->IsPlay},
+                       {"invincible", p->IsInvincible()}, {"upGrade", p->IsUPGrade},
+                       {"doubleEx", p->DoubleEx() == 2}, {"x", pos.x},
+                       {"y", pos.y}};
+    }
+    if (ObjectPool::Exists())
+        s["pool"] = {{"idleCreatures", ObjectPool::Instance().IdleCreatures()},
+                     {"idleProps", ObjectPool::Instance().IdleProps()}};
+}
+
+}  // namespace app

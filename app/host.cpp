@@ -1,0 +1,91 @@
+#include "app/host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/game_glue.h"
+#include "engine/render/sdl_presenter.h"
+
+namespace app {
+
+namespace {
+engine::EngineConfig makeConfig(const Options& o, const std::filesystem::path& exe) {
+    engine::EngineConfig c;
+    c.assets = findAssets(o, exe);
+    if (!o.memoryStore) c.storeFile = findDataDir(o) / "prefs.sqlite";
+    c.screenWidth = o.screenWidth;
+    c.screenHeight = o.screenHeight;
+    c.seed = o.seed ? *o.seed : uint32_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    c.language = o.language ? *o.language : engine::Platform::systemLanguage();
+    c.developmentBuild = o.dev;
+    c.audio = o.headless ? engine::Audio::Mode::Recording : engine::Audio::Mode::Device;
+    return c;
+}
+}  // namespace
+
+Host::Host(const Options& options, const std::filesystem::path& exe) : options_(options) {
+    engine_ = std::make_unique<engine::Engine>(makeConfig(options, exe));
+    if (options.logFile && !engine_->log().openFile(*options.logFile))
+        throw engine::AssetError(*options.logFile + ": cannot open the log file");
+    engine_->platform().setLaunchEnabled(!options.headless);
+    registerGameComponents(*engine_);
+}
+
+Host::~Host() {
+    stopGame();
+    offscreen_.reset();
+    engine_.reset();
+}
+
+void Host::start() {
+    if (options_.templatePath)
+        engine_->resources().instantiate(*options_.templatePath, nullptr);
+    else
+        startGame(*engine_);
+}
+
+void Host::runFrames(int n) {
+    // 60 frames per second of simulated real time, spread exactly over each second.
+    for (int i = 0; i < n; ++i) {
+        const int64_t before = int64_t(frames_ * 1000000 / 60);
+        ++frames_;
+        const int64_t after = int64_t(frames_ * 1000000 / 60);
+        engine_->frame(after - before);
+    }
+}
+
+void Host::screenshot(const std::filesystem::path& file) {
+    if (!offscreen_)
+        offscreen_ = std::make_unique<engine::SdlPresenter>(engine::SdlPresenter::Mode::Offscreen,
+                                                             options_.screenWidth, options_.screenHeight);
+    offscreen_->saveScreenshot(engine_->scene(), file);
+}
+
+int Host::runWindow() {
+    engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800);
+    window.attach(*engine_);
+    start();
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (window.pumpEvents(*engine_)) {
+        auto now = clock::now();
+        auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+        last = now;
+        engine_->frame(us);
+        window.draw(engine_->scene());
+    }
+    return 0;
+}
+
+int Host::runHeadless() {
+    start();
+    if (!options_.seconds) {
+        for (;;) runFrames(60);
+    }
+    runFrames(int(*options_.seconds * 60 + 0.5));
+    return 0;
+}
+
+}  // namespace app

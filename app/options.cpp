@@ -1,0 +1,99 @@
+#include "app/options.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+double parseNumber(const std::string& opt, const std::string& v) {
+    try {
+        size_t used = 0;
+        double d = std::stod(v, &used);
+        if (used == v.size() && d >= 0) return d;
+    } catch (const std::exception&) {
+    }
+    throw std::invalid_argument(opt + ": expected a non-negative number, got '" + v + "'");
+}
+}  // namespace
+
+std::string usage() {
+    return "usage: quorl [options]\n"
+           "With no options the game opens in a window (the mouse is the finger; F11: full screen).\n"
+           "  --headless           run without a window, at 60 simulated frames per second, as fast as possible\n"
+           "  --screen WxH         headless screen size in pixels (default 720x1280)\n"
+           "  --seconds S          end after S seconds of simulated time (headless)\n"
+           "  --script FILE        run a test script headless and print its results; '-' reads standard input\n"
+           "  --assets DIR         the assets folder (default: beside the program)\n"
+           "  --data-dir DIR       where the player's record is kept (default: $XDG_DATA_HOME/quorl)\n"
+           "  --memory-store       keep the player's record in memory only (nothing is written)\n"
+           "  --seed N             seed of the random generator\n"
+           "  --lang NAME          system language name (e.g. English, ChineseSimplified)\n"
+           "  --log FILE           also append the log to FILE\n"
+           "  --template PATH      show one template instead of the game (for trying assets)\n"
+           "  --dev                development build flag\n"
+           "  --help               this text\n"
+           "  --version            the version\n";
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw std::invalid_argument(a + ": missing value");
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--screen") {
+            const std::string& v = value();
+            auto x = v.find('x');
+            int w = 0, h = 0;
+            try {
+                if (x != std::string::npos) {
+                    w = std::stoi(v.substr(0, x));
+                    h = std::stoi(v.substr(x + 1));
+                }
+            } catch (const std::exception&) {
+            }
+            if (w < 16 || h < 16 || w > 8192 || h > 8192)
+                throw std::invalid_argument("--screen: expected WxH (16 to 8192), got '" + v + "'");
+            o.screenWidth = w;
+            o.screenHeight = h;
+        } else if (a == "--seconds") o.seconds = parseNumber(a, value());
+        else if (a == "--script") o.script = value();
+        else if (a == "--assets") o.assets = value();
+        else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--memory-store") o.memoryStore = true;
+        else if (a == "--seed") {
+            double d = parseNumber(a, value());
+            if (d > 4294967295.0 || d != double(uint64_t(d))) throw std::invalid_argument("--seed: expected an integer");
+            o.seed = uint32_t(d);
+        } else if (a == "--lang") o.language = value();
+        else if (a == "--log") o.logFile = value();
+        else if (a == "--template") o.templatePath = value();
+        else if (a == "--dev") o.dev = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else throw std::invalid_argument("unknown option '" + a + "' (see --help)");
+    }
+    if (o.script) o.headless = true;
+    return o;
+}
+
+std::filesystem::path findAssets(const Options& o, const std::filesystem::path& exe) {
+    if (o.assets) return *o.assets;
+    const auto dir = exe.parent_path();
+    for (auto candidate : {dir / "assets", dir / ".." / "share" / "quorl" / "assets"})
+        if (std::filesystem::is_directory(candidate)) return candidate;
+    return QUORL_SOURCE_ASSETS;
+}
+
+std::filesystem::path findDataDir(const Options& o) {
+    if (o.dataDir) return *o.dataDir;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "quorl";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/quorl";
+    return std::filesystem::current_path() / ".quorl";
+}
+
+}  // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// The command line of `quorl`.
+struct Options {
+    bool headless = false;
+    int screenWidth = 720, screenHeight = 1280;
+    std::optional<double> seconds;
+    std::optional<std::string> script;  // a file, or "-" for standard input
+    std::optional<std::filesystem::path> assets;
+    std::optional<std::filesystem::path> dataDir;
+    bool memoryStore = false;
+    std::optional<uint32_t> seed;
+    std::optional<std::string> language;
+    std::optional<std::string> logFile;
+    std::optional<std::string> templatePath;
+    bool dev = false;
+    bool help = false;
+    bool version = false;
+};
+
+/// Parses argv; throws std::invalid_argument with a message naming the bad option.
+Options parseOptions(const std::vector<std::string>& args);
+/// The text of --help.
+std::string usage();
+
+/// The assets folder: --assets, else beside the program, else where it is installed, else the
+/// source tree it was built from.
+std::filesystem::path findAssets(const Options& o, const std::filesystem::path& exe);
+/// The player's data folder: --data-dir, else $XDG_DATA_HOME/quorl, else ~/.local/share/quorl.
+std::filesystem::path findDataDir(const Options& o);
+
+}  // namespace app
