@@ -1,0 +1,53 @@
+#pragma once
+#include "engine/core/math.h"
+#include "gameplay/data.h"
+#include "gameplay/queue_control.h"
+#include "engine/scene/component.h"
+
+namespace quorl {
+
+/// A power-up floating across the field; touching it asks for a rewarded ad.
+class PropBase : public engine::Component {
+public:
+    PropBase() : Component(FixedUpdate) {}
+    PropEnum propEnum = PropEnum::MaxGrade;
+    engine::Vec2 destination;
+
+    /// Launches the prop between the pair's points (the first left of the second).
+    virtual void Init(const Tuple& tuple);
+    /// What touching it does; the base only recycles it.
+    virtual void Effect();
+    void Recycle();
+    void fixedUpdate(float dt) override;
+
+    bool Flying() const { return IsPlay; }
+    engine::Vec2 Velocity() const { return V3Dic; }
+
+private:
+    engine::Vec2 V3Dic;
+    bool IsPlay = false;
+    engine::Node* rectTransform = nullptr;
+};
+
+class PropMaxGrade : public PropBase {
+public:
+    void Init(const Tuple& t) override;
+    void Effect() override;
+};
+class PropUPEX : public PropBase {
+public:
+    void Init(const Tuple& t) override;
+    void Effect() override;
+};
+class PropBomb : public PropBase {
+public:
+    void Init(const Tuple& t) override;
+    void Effect() override;
+};
+class PropDoubleEX : public PropBase {
+public:
+    void Init(const Tuple& t) override;
+    void Effect() override;
+};
+
+}  // namespace quorl

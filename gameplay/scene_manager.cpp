@@ -1,0 +1,167 @@
+#include "gameplay/scene_manager.h"
+
+#include "ads/ads_center.h"
+#include "engine/engine.h"
+#include "gameplay/ai_script.h"
+#include "gameplay/object_pool.h"
+#include "gameplay/player_script.h"
+#include "gameplay/props.h"
+#include "shell/game_tools.h"
+#include "shell/quorl_game_manager.h"
+#include "ui/gam_ui.h"
+#include "ui/global_canvas.h"
+
+namespace quorl {
+
+int SceneManager::TopGrade() { return int(QuorlGameManager::Instance().objDateInfo.objDatas.size()); }
+
+void SceneManager::Init() {
+    auto& gm = QuorlGameManager::Instance();
+    LevelIndex = 0;
+    levelData = gm.LevelDataInfo.levelDatas.at(0);
+    keyValueModes = {{Level::Route1, gm.objDateInfo.Route1Mode}, {Level::Route2, gm.objDateInfo.Route2Mode}};
+    SceneTransform = GlobalCanvas::Instance().GetUILayer(UILayer::Scene);
+    ObjTransform = SceneTransform->find("Obj");
+    PropsTransform = SceneTransform->find("Props");
+    if (!ObjTransform || !PropsTransform || !SceneTransform->find("Plane"))
+        throw engine::AssetError("Prefabs/UI/GlobalCanvasGroup: the Scene layer needs children \"Obj\", \"Props\" and \"Plane\"");
+    ObjectPool::Instance().Init();
+}
+
+void SceneManager::Show(int G) {
+    auto& gm = QuorlGameManager::Instance();
+    LevelIndex = 0;
+    levelData = gm.LevelDataInfo.levelDatas.at(0);
+    nowLevel = Level(GameTools::NowLevel() - 1);
+    if (auto* plane = SceneTransform->find("Plane")->get<engine::Image>())
+        plane->setPicture(gm.LevelDataInfo.routeDatas.at(size_t(GameTools::NowLevel() - 1)).PantMaterial);
+    LoadPlayer(G);
+    LevelControl();
+    IsPlay = true;
+    GetAITouch();
+    playerScript->Show();
+    eng().routines().start(*this, "LoadAI", LoadAI());
+    eng().routines().start(*this, "LoadProp", LoadProp());
+}
+
+void SceneManager::LoadPlayer(int G) {
+    if (!playerScript) {
+        engine::Node& n = eng().resources().instantiate("Prefabs/Player/Player", ObjTransform);
+        n.setWorldPosition({0, 0});
+        auto* p = n.get<PlayerScript>();
+        if (!p) throw engine::AssetError("Prefabs/Player/Player: the root has no PlayerScript");
+        playerScript = p;
+    }
+    playerScript->Init(QuorlGameManager::Instance().objDateInfo.objDatas.at(size_t(G - 1)));
+}
+
+void SceneManager::LevelControl() {
+    if (playerScript->Grade() < levelData.MaxLevel) return;
+    ++LevelIndex;
+    const auto& stages = QuorlGameManager::Instance().LevelDataInfo.levelDatas;
+    if (LevelIndex > int(stages.size()) - 1) return;
+    levelData = stages[size_t(LevelIndex)];
+    MoveCamera();
+}
+
+void SceneManager::MoveCamera() {
+    IsMoveCamera = true;
+    eng().log().info("开始缩放");
+}
+
+void SceneManager::update(float) {
+    if (!IsMoveCamera) return;
+    const float s = SceneTransform->localScale();
+    const float target = levelData.CameraY;
+    const float next = target > s ? target : std::max(s - 0.02f, target);
+    SceneTransform->setLocalScale(next);
+    if (next != target) return;
+    IsMoveCamera = false;
+    if (playerScript->Grade() > 6) AdsCenter::Instance().PlayReward({});
+    playerScript->PlayerInvincible();
+    GetAITouch();
+}
+
+void SceneManager::GetAITouch() {
+    auto& gc = GlobalCanvas::Instance();
+    const engine::Vec2 up = gc.GetUILayer(UILayer::PosUp)->worldPosition();
+    const engine::Vec2 down = gc.GetUILayer(UILayer::PosDown)->worldPosition();
+    const float a = up.x, b = up.y, c = down.x, d = down.y;
+    const float H = float(eng().platform().screenHeight());
+    const float e = (b - d) * 200.0f / H;
+    queueControls.clear();
+    const engine::Vec2 L = engine::Vec2{c, d + e} * PosBase;
+    const engine::Vec2 R = engine::Vec2{a, d + e} * PosBase;
+    const engine::Vec2 T = engine::Vec2{c, b - 0.5f * e} * PosBase;
+    const float l = L.y, u = T.y;
+    for (int i = 1; i <= levelData.QueueCount; ++i) {
+        const float v = std::abs(a - c) * 0.2f;
+        const float h = (u - l) / float(levelData.QueueCount);
+        const float w = h * float(i) - h * 0.5f;
+        auto lane = std::make_shared<QueueControl>();
+        lane->SetTuole({L + engine::Vec2{-v, w}, R + engine::Vec2{v, w}});
+        queueControls.push_back(std::move(lane));
+    }
+    SetPlayerSpeedAndBorder({a, u}, engine::Vec2{c, d + e / 1.5f} * PosBase);
+}
+
+void SceneManager::SetPlayerSpeedAndBorder(engine::Vec2 max, engine::Vec2 min) {
+    auto& gc = GlobalCanvas::Instance();
+    const engine::Vec2 up = gc.GetUILayer(UILayer::PosUp)->worldPosition();
+    const engine::Vec2 down = gc.GetUILayer(UILayer::PosDown)->worldPosition();
+    const float W = float(eng().platform().screenWidth()), H = float(eng().platform().screenHeight());
+    const float X = PosBase * (up.x - down.x) / W;
+    const float Z = PosBase * (up.y - down.y) / H;
+    playerScript->SetSpeedAndBorder(max, min, X, Z);
+}
+
+const ObjData& SceneManager::GetObjData(int index) {
+    const auto& grades = QuorlGameManager::Instance().objDateInfo.objDatas;
+    size_t at = 0;
+    if (index != 0) {
+        if (playerScript && playerScript->Grade() == int(grades.size()) - 1) eng().routines().stop(*this, "LoadProp");
+        at = size_t(index - 1);
+    }
+    return grades.at(at);
+}
+
+const std::string& SceneManager::GetMode(int index) const { return keyValueModes.at(nowLevel).at(size_t(index - 1)); }
+
+void SceneManager::End() {
+    auto creatures = mowaI;
+    for (AIScript* ai : creatures) ai->Injured();
+    for (PropBase* p : PropBases) p->Recycle();
+    PropBases.clear();
+    IsPlay = false;
+    eng().routines().stop(*this, "LoadAI");
+    eng().routines().stop(*this, "LoadProp");
+    LevelIndex = 0;
+    mowaI.clear();
+    queueControls.clear();
+    SceneTransform->setLocalScale(QuorlGameManager::Instance().LevelDataInfo.levelDatas.at(0).CameraY);
+}
+
+void SceneManager::Judge(AIScript* obj1) {
+    PlayerScript* p = playerScript.get();
+    if (!p || !obj1) return;
+    if (p->IsUPGrade || p->Grade() >= obj1->Grade()) {
+        p->Kill(obj1->ex);
+        obj1->VibrateInjured();
+        if (auto* hud = GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle)) hud->UpdateValue();
+        return;
+    }
+    const bool alive = p->Injured(obj1->Grade() - p->Grade());
+    if (!alive) GlobalCanvas::Instance().OpenUI("RecurUI", UILayer::Middle);
+}
+
+void SceneManager::RemoveAllAI() {
+    auto creatures = mowaI;
+    for (AIScript* ai : creatures) {
+        // A meal that finishes the run has already cleared the field: the sweep stops there.
+        if (!IsPlay) break;
+        playerScript->Kill(ai->ex);
+        ai->Injured();
+    }
+}
+
+}  // namespace quorl

@@ -1,0 +1,77 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/time/routine.h"
+#include "gameplay/data.h"
+#include "gameplay/queue_control.h"
+#include "shell/singleton.h"
+
+namespace quorl {
+
+class AIScript;
+class PlayerScript;
+class PropBase;
+
+/// Conducts one run at a time: the stage and zoom, the lanes and the player's border, the
+/// creatures and props on the field, and the clean-up at the end.
+class SceneManager : public QuorlEngine::SingleMono<SceneManager> {
+public:
+    static constexpr const char* TypeName = "SceneManager";
+    SceneManager() : SingleMono(Update) {}
+
+    int LevelIndex = 0;
+    std::vector<std::shared_ptr<QueueControl>> queueControls;
+    std::map<Level, std::vector<std::string>> keyValueModes;
+    Level nowLevel = Level::Route1;
+    LevelData levelData;
+    engine::Node* SceneTransform = nullptr;
+    engine::Node* ObjTransform = nullptr;
+    engine::Node* PropsTransform = nullptr;
+    bool IsPlay = false;
+    bool IsMoveCamera = false;
+    float PosBase = 1;
+    engine::Ref<PlayerScript> playerScript;
+    std::vector<AIScript*> mowaI;
+    float TideTime = 0;
+    std::vector<PropBase*> PropBases;
+
+    Level NowLevel() const { return nowLevel; }
+    void SetNowLevel(Level l) { nowLevel = l; }
+    bool IsTide() const { return isTide; }
+
+    void Init();
+    void Show(int G);
+    void End();
+    void LevelControl();
+    void MoveCamera();
+    const ObjData& GetObjData(int index);
+    const std::string& GetMode(int index) const;
+    void LoadPlayer(int G);
+    void GetAITouch();
+    void SetPlayerSpeedAndBorder(engine::Vec2 max, engine::Vec2 min);
+    void Judge(AIScript* obj1);
+    void RemoveAllAI();
+    engine::Routine LoadAI();
+    engine::Routine LoadProp();
+    /// `count` grades drawn on a bell curve around U (the last of an odd count is always 1).
+    const std::vector<int>& GetRandom(int U, int count);
+
+    void update(float dt) override;
+
+    /// The top grade (the number of grade records).
+    static int TopGrade();
+
+private:
+    /// A uniformly drawn lane that passes `ok`, or nullptr when none does (the batch drops the rest).
+    template <class Ok>
+    QueueControl* PickLane(Ok ok);
+    bool isTide = false;
+    float wait = 0;
+    std::vector<double> values_;
+    std::vector<int> grades_;
+};
+
+}  // namespace quorl

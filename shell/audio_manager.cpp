@@ -1,0 +1,84 @@
+#include "shell/audio_manager.h"
+
+#include "engine/resources/fields.h"
+
+namespace quorl {
+
+void AudioManager::InitAudio() {
+    node().add<engine::AudioListener>();
+    auto& res = eng().resources();
+    const std::string path = "Prefabs/Data/AudioData";
+    engine::Fields f(res.json(path), res.file(path, ".json").string());
+    sounds.clear();
+    for (auto& s : f.objects("sounds", true)) {
+        Sound sound;
+        sound.name = s.string("name");
+        sound.clip = res.clip(s.string("clip"), f.file() + ": " + s.fieldName("clip"));
+        sound.volume = s.number("volume", sound.volume);
+        sound.volumeVariance = s.number("volumeVariance", sound.volumeVariance);
+        sound.pitch = s.number("pitch", sound.pitch);
+        sound.pitchVariance = s.number("pitchVariance", sound.pitchVariance);
+        sound.loop = s.boolean("loop", false);
+        sounds.push_back(std::move(sound));
+    }
+    // Sources are added after the list is complete, so the pointers stay valid.
+    for (auto& sound : sounds) {
+        sound.source = &node().add<engine::AudioSource>();
+        sound.source->setClip(sound.clip);
+        sound.source->setLoop(sound.loop);
+    }
+}
+
+Sound* AudioManager::Find(const std::string& name) {
+    for (auto& s : sounds)
+        if (s.name == name) return &s;
+    eng().log().warning("Sound: " + name + " not found!");
+    return nullptr;
+}
+
+void AudioManager::Play(const std::string& name) {
+    Sound* s = Find(name);
+    if (!s) return;
+    auto& rnd = eng().random();
+    const float v = s->volume * (1 + rnd.range(-s->volumeVariance / 2, s->volumeVariance / 2));
+    const float p = s->pitch * (1 + rnd.range(-s->pitchVariance / 2, s->pitchVariance / 2));
+    s->source->setVolume(v);
+    s->source->setPitch(p);
+    s->source->play();
+    if (played_.size() >= 4096) played_.erase(played_.begin());
+    played_.push_back({name, v, p});
+}
+
+void AudioManager::Pause(const std::string& name) {
+    if (Sound* s = Find(name)) s->source->pause();
+}
+
+void AudioManager::Stop(const std::string& name) {
+    if (Sound* s = Find(name)) s->source->stop();
+}
+
+void AudioManager::SetSound(bool mute) {
+    if (mute)
+        Play("BG");
+    else
+        Pause("BG");
+}
+
+std::vector<AudioManager::Played> AudioManager::TakePlayed() {
+    std::vector<Played> out;
+    out.swap(played_);
+    return out;
+}
+
+void VibrateController::Init() { eng().platform().haptic("prepare"); }
+void VibrateController::Release() { eng().platform().haptic("release"); }
+
+void VibrateController::TriggerSelection() {
+    if (Vibrate) eng().platform().haptic("selection");
+}
+
+void VibrateController::TriggerDefault() {
+    if (Vibrate) eng().platform().vibrate();
+}
+
+}  // namespace quorl

@@ -1,0 +1,53 @@
+#include "shell/entry.h"
+
+#include "engine/engine.h"
+#include "gameplay/ai_script.h"
+#include "gameplay/obj_coll.h"
+#include "gameplay/player_script.h"
+#include "gameplay/props.h"
+#include "gameplay/scene_manager.h"
+#include "shell/quorl_game_manager.h"
+#include "ui/gam_ui.h"
+#include "ui/global_canvas.h"
+
+namespace quorl {
+
+void Entry::awake() {
+    Init();
+    Show();
+}
+
+void Entry::Init() { QuorlGameManager::Instance().Init(); }
+
+void Entry::Show() {
+    // TODO(screens): GlobalCanvas::Instance().OpenUI("BootScreenUI") once the boot screen exists;
+    // until then a launch goes straight into a run at grade 1.
+    SceneManager::Instance().Init();
+    SceneManager::Instance().Show(1);
+    GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
+}
+
+void registerGameComponents(engine::Engine& e) {
+    auto& r = e.registry();
+    r.add<Entry>("Entry");
+    r.add<ObjColl>("ObjColl");
+    r.add<AIScript>("AIScript");
+    r.add<PlayerScript>("PlayerScript");
+    r.add<GamUI>("GamUI");
+    r.add<PropMaxGrade>("PropMaxGrade");
+    r.add<PropUPEX>("PropUPEX");
+    r.add<PropBomb>("PropBomb");
+    r.add<PropDoubleEX>("PropDoubleEX");
+}
+
+void launch(engine::Engine& e) {
+    bindEngine(&e);
+    e.scene().create("Entry").add<Entry>();
+}
+
+void shutdown() {
+    resetSingletons();
+    bindEngine(nullptr);
+}
+
+}  // namespace quorl

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/scene/component.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace quorl {
+
+/// The one component of the start scene: initialises the game manager and opens the first screen.
+class Entry : public engine::Component {
+public:
+    void awake() override;
+
+private:
+    void Init();
+    void Show();
+};
+
+/// Registers every game component type with the engine's template loader.
+void registerGameComponents(engine::Engine& engine);
+/// Binds the game to `engine` and places the entry in its scene (the game starts there).
+void launch(engine::Engine& engine);
+/// Forgets every game singleton and unbinds the engine.
+void shutdown();
+
+}  // namespace quorl

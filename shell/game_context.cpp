@@ -1,0 +1,34 @@
+#include "shell/game_context.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace quorl {
+
+namespace {
+engine::Engine* gEngine = nullptr;
+std::vector<std::function<void()>>& resets() {
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+}  // namespace
+
+engine::Engine& eng() {
+    if (!gEngine) throw std::logic_error("the game is not bound to an engine");
+    return *gEngine;
+}
+
+bool hasEngine() { return gEngine != nullptr; }
+
+void bindEngine(engine::Engine* e) { gEngine = e; }
+
+void onSingletonReset(std::function<void()> forget) { resets().push_back(std::move(forget)); }
+
+void resetSingletons() {
+    auto list = std::move(resets());
+    resets().clear();
+    // Newest first: later singletons may refer to earlier ones.
+    for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)();
+}
+
+}  // namespace quorl

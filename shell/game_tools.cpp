@@ -1,0 +1,39 @@
+#include "shell/game_tools.h"
+
+#include "engine/engine.h"
+#include "shell/game_context.h"
+#include "shell/quorl_game_manager.h"
+
+namespace quorl {
+
+namespace {
+engine::KeyValueStore& store() { return eng().store(); }
+}  // namespace
+
+bool GameTools::IsOnceOpenGame() { return store().get("IsOnceOpenGame", 1) == 1; }
+void GameTools::SetIsOnceOpenGame(bool v) { store().set("IsOnceOpenGame", v ? 1 : 0); }
+int GameTools::BestResult() { return store().get("BestResult", 0); }
+void GameTools::SetBestResult(int v) { store().set("BestResult", v); }
+int GameTools::NowLevel() { return store().get("NowLevel", 1); }
+void GameTools::SetNowLevel(int v) { store().set("NowLevel", v); }
+int GameTools::PlayerRank() { return store().get("PlayerRank", 2231); }
+void GameTools::SetPlayerRank(int v) { store().set("PlayerRank", v); }
+int GameTools::PlayerScore() { return store().get("PlayerScore", 0); }
+void GameTools::SetPlayerScore(int v) { store().set("PlayerScore", v); }
+
+bool GameTools::GetNowLevelUnlock(int level) {
+    return level == 1 || store().get("Level" + std::to_string(level), 0) == 1;
+}
+
+void GameTools::SetNowLevelUnlock(int level) {
+    const auto routes = QuorlGameManager::Instance().LevelDataInfo.routeDatas.size();
+    if (level <= int(routes)) store().set("Level" + std::to_string(level), 1);
+}
+
+int GameTools::LevelUnlockValue(int level, int valve) {
+    const std::string key = "LevelUnlockValue" + std::to_string(level);
+    store().set(key, store().get(key, 0) + valve);
+    return store().get(key, 0);
+}
+
+}  // namespace quorl

@@ -1,0 +1,63 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "shell/game_context.h"
+
+namespace QuorlEngine {
+
+/// A manager that lives on a scene object of its own: the first Instance() creates a persistent
+/// node "Singleton" + T::TypeName and adds T to it; a destroyed one is made anew on the next read.
+/// T declares `static constexpr const char* TypeName`.
+template <class T>
+class SingleMono : public engine::Component {
+public:
+    static T& Instance() {
+        if (!instance.get()) {
+            auto& node = quorl::eng().scene().create(std::string("Singleton") + T::TypeName);
+            node.setPersistent(true);
+            instance = &node.template add<T>();
+            if (!registered) {
+                registered = true;
+                quorl::onSingletonReset([] {
+                    instance = engine::Ref<T>();
+                    registered = false;
+                });
+            }
+        }
+        return *instance.get();
+    }
+    static bool Exists() { return instance.get() != nullptr; }
+
+protected:
+    explicit SingleMono(uint32_t hooks = None) : engine::Component(hooks) {}
+
+private:
+    static inline engine::Ref<T> instance;
+    static inline bool registered = false;
+};
+
+}  // namespace QuorlEngine
+
+namespace Mirrowen {
+
+/// A plain manager object made on the first Instance() through its parameterless constructor
+/// (which may be private: T befriends Single<T>).
+template <class T>
+class Single {
+public:
+    static T& Instance() {
+        if (!instance) {
+            instance.reset(new T());
+            quorl::onSingletonReset([] { instance.reset(); });
+        }
+        return *instance;
+    }
+    static bool Exists() { return instance != nullptr; }
+
+private:
+    static inline std::unique_ptr<T> instance;
+};
+
+}  // namespace Mirrowen

@@ -1,0 +1,238 @@
+#include "ui/gam_ui.h"
+
+#include <cmath>
+
+#include "ads/ads_center.h"
+#include "engine/engine.h"
+#include "gameplay/player_script.h"
+#include "gameplay/scene_manager.h"
+#include "shell/audio_manager.h"
+
+namespace quorl {
+
+namespace {
+// Numbers shown the way the countdowns read them: whole values without a decimal point.
+std::string numberText(float v) {
+    if (v == std::floor(v) && std::abs(v) < 1e9f) return std::to_string(int64_t(v));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", double(v));
+    return buf;
+}
+
+engine::Node& child(engine::Node& root, const char* name) {
+    engine::Node* n = root.find(name);
+    if (!n) throw engine::AssetError("Prefabs/UI/GamUI: missing child \"" + std::string(name) + "\"");
+    return *n;
+}
+
+template <class T>
+T& widget(engine::Node& n, const char* what) {
+    T* w = n.get<T>();
+    if (!w) throw engine::AssetError("Prefabs/UI/GamUI: \"" + n.name() + "\" has no " + what);
+    return *w;
+}
+
+PlayerScript& player() { return *SceneManager::Instance().playerScript; }
+}  // namespace
+
+void GamUI::Init() {
+    UIBase::Init();
+    engine::Node& root = node();
+    EXSlider = &widget<engine::Slider>(child(root, "EXSlider"), "Slider");
+    EvolutionSlider = &widget<engine::Slider>(child(root, "EvolutionSlider"), "Slider");
+    BombBut = &widget<engine::Button>(child(root, "BombBut"), "Button");
+    auto firstLabel = [&](const char* name) -> engine::Text& {
+        engine::Node* first = child(root, name).child(0);
+        if (!first) throw engine::AssetError(std::string("Prefabs/UI/GamUI: \"") + name + "\" needs a child label");
+        return widget<engine::Text>(*first, "Text");
+    };
+    UPexText = &firstLabel("UPex");
+    DoubleEXText = &firstLabel("DoubleEX");
+    BombBut->onClick.add([this] { OnBombBut(); });
+    KillTram = &child(root, "Kill");
+    KillText = &firstLabel("Kill");
+    KillTram->setActive(false);
+    Warning = &widget<engine::Image>(child(root, "warning"), "Image");
+}
+
+void GamUI::Open() {
+    UIBase::Open();
+    Warning->node().setActive(false);
+    BombBut->node().setActive(false);
+    node().find("UPex")->setActive(false);
+    node().find("DoubleEX")->setActive(false);
+    node().setActive(true);
+    EvolutionMax = float(SceneManager::Instance().GetObjData(SceneManager::TopGrade()).exUpperLimit);
+    EXSlider->setValue(0);
+    EvolutionSlider->setValue(0);
+    OnAction();
+}
+
+void GamUI::Close() {
+    UIBase::Close();
+    node().setActive(false);
+}
+
+void GamUI::DoWarning() {
+    Warning->node().setActive(true);
+    AudioManager::Instance().Play("Warning");
+    auto& tw = eng().tweens();
+    engine::Image* w = Warning;
+    tw.fade(*w, 1, 0.5, [w, &tw] {
+        tw.fade(*w, 0, 0.5, [w, &tw] {
+            tw.fade(*w, 1, 0.5, [w, &tw] { tw.fade(*w, 0, 0.5, [w] { w->node().setActive(false); }); });
+        });
+    });
+}
+
+void GamUI::PlayKill() {
+    ++KillCount;
+    KillText->setText(std::to_string(KillCount));
+    auto& tw = eng().tweens();
+    tw.killAll(*KillTram);
+    KillTram->setActive(true);
+    engine::Node* k = KillTram;
+    tw.scale(*k, 0.6f, 0.2, [k, &tw] { tw.scale(*k, 0.5f, 0.2); });
+    WaitKillTime = 5;
+    if (!IsKillTime) eng().routines().start(*this, "KillTime", KillTime());
+}
+
+engine::Routine GamUI::KillTime() {
+    IsKillTime = true;
+    while (WaitKillTime > 0) {
+        co_await engine::WaitReal{1};
+        WaitKillTime -= 1;
+    }
+    IsKillTime = false;
+    KillTram->setActive(false);
+    KillCount = 0;
+}
+
+void GamUI::OnAction() {
+    Action = [this] { FirstMilestone(); };
+}
+
+void GamUI::FirstMilestone() {
+    if (EvolutionSlider->value() > 0.66f) {
+        AdsCenter::Instance().PlayReward({});
+        Action = [this] { SecondMilestone(); };
+    }
+}
+
+void GamUI::SecondMilestone() {
+    if (EvolutionSlider->value() > 0.83f) {
+        AdsCenter::Instance().PlayReward({});
+        Action = nullptr;
+    }
+}
+
+void GamUI::UpdateValue() {
+    PlayerScript& p = player();
+    const int g = p.Grade();
+    const float e = float(p.ex);
+    const float L = float(p.objData.exUpperLimit);
+    if (g == 1) {
+        EXSlider->setValue(e / L);
+    } else {
+        const float P = float(SceneManager::Instance().GetObjData(g - 1).exUpperLimit);
+        EXSlider->setValue((e - P) / (L - P));
+    }
+    EvolutionSlider->setValue(e / EvolutionMax);
+    if (Action) {
+        auto run = Action;  // the check may replace Action while it runs
+        run();
+    }
+}
+
+void GamUI::GamUpdata() {
+    auto& r = eng().routines();
+    r.stop(*this, "UPexTime");
+    BombBut->node().setActive(false);
+    node().find("UPex")->setActive(false);
+    isplay = false;
+    r.stop(*this, "DoubleEXTime");
+    node().find("DoubleEX")->setActive(false);
+    player().PropDoubleEX(false);
+    IsKillTime = false;
+    IsDoubleEX = false;
+    KillTram->setActive(false);
+    KillCount = 0;
+    r.stop(*this, "KillTime");
+}
+
+void GamUI::AdsUPex() {
+    AdsCenter::Instance().PlayReward([this] { PlayUPex(); });
+}
+
+void GamUI::PlayUPex() {
+    node().find("UPex")->setActive(true);
+    player().PropMaxgrade(true);
+    _time += 10;
+    if (!isplay) eng().routines().start(*this, "UPexTime", UPexTime());
+}
+
+engine::Routine GamUI::UPexTime() {
+    isplay = true;
+    UPexText->setText(numberText(_time));
+    for (;;) {
+        co_await engine::WaitGame{1};
+        _time -= 1;
+        UPexText->setText(numberText(_time));
+        if (_time <= 0) {
+            node().find("UPex")->setActive(false);
+            player().PropMaxgrade(false);
+            isplay = false;
+            co_return;
+        }
+    }
+}
+
+bool GamUI::BombReady() const { return BombBut->node().activeSelf(); }
+
+void GamUI::AdsBomb() {
+    if (BombReady()) return;
+    AdsCenter::Instance().PlayReward([this] { PlayBomb(); });
+}
+
+void GamUI::PlayBomb() {
+    player().PlayerInvincible();
+    BombBut->node().setActive(true);
+}
+
+void GamUI::OnBombBut() {
+    AudioManager::Instance().Play("Boom");
+    SceneManager::Instance().RemoveAllAI();
+    BombBut->node().setActive(false);
+}
+
+void GamUI::AdsDoubleEX() {
+    AdsCenter::Instance().PlayReward([this] { PlayDoubleEX(); });
+}
+
+void GamUI::PlayDoubleEX() {
+    Double_Time += 10;
+    if (IsDoubleEX) return;
+    node().find("DoubleEX")->setActive(true);
+    player().PropDoubleEX(true);
+    eng().routines().start(*this, "DoubleEXTime", DoubleEXTime());
+}
+
+engine::Routine GamUI::DoubleEXTime() {
+    IsDoubleEX = true;
+    DoubleEXText->setText(numberText(Double_Time));
+    do {
+        co_await engine::WaitGame{1};
+        Double_Time -= 1;
+        DoubleEXText->setText(numberText(Double_Time));
+        if (Double_Time <= 0) {
+            node().find("DoubleEX")->setActive(false);
+            player().PropDoubleEX(false);
+            IsDoubleEX = false;
+        }
+    } while (IsDoubleEX);
+}
+
+float GamUI::ExValue() const { return EXSlider->value(); }
+float GamUI::EvolutionValue() const { return EvolutionSlider->value(); }
+
+}  // namespace quorl

@@ -1,0 +1,63 @@
+#pragma once
+#include <functional>
+
+#include "engine/time/routine.h"
+#include "ui/ui_base.h"
+
+namespace quorl {
+
+/// The in-game HUD: the EX and evolution bars, the kill streak, the tide warning, the bomb
+/// button and the countdowns of the two timed boosts.
+class GamUI : public UIBase {
+public:
+    void Init() override;
+    void Open() override;
+    void Close() override;
+    void DoWarning();
+    void PlayKill();
+    engine::Routine KillTime();
+    void OnAction();
+    void UpdateValue();
+    void GamUpdata();
+    void AdsUPex();
+    void PlayUPex();
+    engine::Routine UPexTime();
+    void AdsBomb();
+    void PlayBomb();
+    void OnBombBut();
+    void AdsDoubleEX();
+    void PlayDoubleEX();
+    engine::Routine DoubleEXTime();
+
+    int Kills() const { return KillCount; }
+    float ExValue() const;
+    float EvolutionValue() const;
+    float UpexSeconds() const { return _time; }
+    float DoubleSeconds() const { return Double_Time; }
+    bool BombReady() const;
+    bool MilestoneArmed() const { return bool(Action); }
+
+private:
+    void FirstMilestone();
+    void SecondMilestone();
+
+    engine::Slider* EXSlider = nullptr;
+    engine::Slider* EvolutionSlider = nullptr;
+    float EvolutionMax = 1;
+    engine::Button* BombBut = nullptr;
+    engine::Text* UPexText = nullptr;
+    engine::Text* DoubleEXText = nullptr;
+    engine::Image* Warning = nullptr;
+    engine::Node* KillTram = nullptr;
+    engine::Text* KillText = nullptr;
+    int KillCount = 0;
+    float WaitKillTime = 0;
+    bool IsKillTime = false;
+    std::function<void()> Action;
+    float _time = 0;
+    bool isplay = false;
+    float Double_Time = 0;
+    bool IsDoubleEX = false;
+};
+
+}  // namespace quorl
