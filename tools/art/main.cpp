@@ -1,0 +1,60 @@
+// quorl-art: regenerates the game's procedural art under an assets folder, or draws contact sheets of it.
+//   quorl-art ASSETS_DIR
+//   quorl-art --sheet OUT.png ASSETS_DIR
+//   quorl-art --frames OUT.png ASSETS_DIR RESOURCE [ANIMATION [PX_PER_UNIT]]
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "engine/core/asset_error.h"
+#include "engine/render/armature.h"
+#include "tools/art/art.h"
+
+namespace {
+
+// Writes one armature and reads it back through the engine's parser, so a bad file stops the tool here.
+void armature(const std::filesystem::path& assets, const std::string& res, const art::Json& j) {
+    const auto file = assets / (res + ".json");
+    art::writeJson(file, j);
+    engine::parseArmature(j, file.string());
+}
+
+int generate(const std::filesystem::path& assets) {
+    for (int g = 1; g <= art::kGrades; ++g) {
+        armature(assets, "Art/Creatures/" + art::creatureName(1, g), art::gardenCreature(g));
+        armature(assets, "Art/Creatures/" + art::creatureName(2, g), art::reefCreature(g));
+    }
+    for (const char* fx : {"upgrade", "firedragon", "sprite", "maxfx"}) armature(assets, std::string("Art/FX/") + fx, art::effect(fx));
+    for (const char* p : {"maxgrade", "upex", "bomb", "doubleex"}) armature(assets, std::string("Art/Props/") + p, art::prop(p));
+    art::writePictures(assets);
+    art::writeTemplates(assets);
+    std::printf("art written under %s\n", assets.string().c_str());
+    return 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: quorl-art ASSETS_DIR\n"
+                 "       quorl-art --sheet OUT.png ASSETS_DIR\n"
+                 "       quorl-art --frames OUT.png ASSETS_DIR RESOURCE [ANIMATION [PX_PER_UNIT]]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        if (argc == 2 && argv[1][0] != '-') return generate(argv[1]);
+        if (argc == 4 && std::strcmp(argv[1], "--sheet") == 0) return art::renderSheet(argv[2], argv[3]);
+        if (argc >= 5 && argc <= 7 && std::strcmp(argv[1], "--frames") == 0)
+            return art::renderFrames(argv[2], argv[3], argv[4], argc > 5 ? argv[5] : "idle",
+                                     argc > 6 ? std::stof(argv[6]) : 2.0f);
+        return usage();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorl-art: %s\n", e.what());
+        return 1;
+    }
+}

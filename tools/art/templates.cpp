@@ -1,0 +1,4 @@
+#include "tools/art/art.h"
+namespace art {
+void writeTemplates(const std::filesystem::path&) {}
+}
