@@ -1,0 +1,7 @@
+#pragma once
+#include <atomic>
+
+namespace bench {
+/// Heap allocations made through operator new since the program started.
+extern std::atomic<long> gAllocations;
+}

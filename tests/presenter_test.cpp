@@ -1,0 +1,454 @@
+// The SDL presenter, drawn off screen (and a dummy-driver window for input): pixels are checked
+// where the scene puts things. Runs with SDL_VIDEODRIVER=dummy.
+#include "engine/render/sdl_presenter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "engine/render/armature.h"
+#include "engine/ui/armature.h"
+#include "engine/ui/widgets.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb rgb(uint32_t argb) { return {int(argb >> 16 & 255), int(argb >> 8 & 255), int(argb & 255)}; }
+bool isBlack(uint32_t argb) { return (argb & 0xFFFFFF) == 0; }
+
+// Writes a PNG whose pixel (x, y) (y down) is colour(x, y) as 0xAARRGGBB.
+template <class F>
+void writePng(const fs::path& file, int w, int h, F colour) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(s, nullptr);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = colour(x, y);
+    ASSERT_EQ(IMG_SavePNG(s, file.string().c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+class PresenterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("quorl_presenter_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        writePng(dir_ / "white.png", 4, 4, [](int, int) { return 0xFFFFFFFFu; });
+        writePng(dir_ / "red.png", 4, 4, [](int, int) { return 0xFFFF0000u; });
+        // Left half green, right half blue: shows which part of a texture lands where.
+        writePng(dir_ / "halves.png", 16, 2, [](int x, int) { return x < 8 ? 0xFF00FF00u : 0xFF0000FFu; });
+        // A red 2-pixel frame around white, for nine-slicing.
+        writePng(dir_ / "frame.png", 8, 8, [](int x, int y) {
+            return x < 2 || y < 2 || x >= 6 || y >= 6 ? 0xFFFF0000u : 0xFFFFFFFFu;
+        });
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    PresenterTest() : engine_(config()), out_(SdlPresenter::Mode::Offscreen, 720, 1280) {
+        canvas_ = &engine_.scene().create("Canvas");
+        canvas_->add<Canvas>();
+        canvas_->setRect({{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {720, 1280}, {0, 0}});
+    }
+
+    static EngineConfig config() {
+        EngineConfig c;
+        c.assets = dir_;
+        c.audio = Audio::Mode::Recording;
+        c.quietLog = true;
+        return c;
+    }
+
+    // A UI node centred at `pos` (canvas units, y up) of `size`.
+    Node& box(Vec2 pos, Vec2 size, Node* parent = nullptr) {
+        Node& n = engine_.scene().create("box", parent ? parent : canvas_);
+        n.setRect({{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, pos});
+        return n;
+    }
+    Image& image(Vec2 pos, Vec2 size, const char* picture, Color c = {}, Node* parent = nullptr) {
+        auto& img = box(pos, size, parent).add<Image>();
+        if (picture) img.setPicture(engine_.resources().picture(picture));
+        img.setColor(c);
+        return img;
+    }
+    // The pixel under a canvas point, on the 720 × 1280 surface.
+    uint32_t at(float wx, float wy) { return out_.pixel(int(wx + 360), int(640 - wy)); }
+    void draw() { out_.draw(engine_.scene()); }
+
+    static inline fs::path dir_;
+    Engine engine_;
+    SdlPresenter out_;
+    Node* canvas_ = nullptr;
+};
+
+TEST_F(PresenterTest, ImagesDrawTheirPictureTintedOrAFlatColour) {
+    image({-200, 400}, {100, 100}, "red");
+    image({0, 400}, {100, 100}, "white", {0, 1, 0, 1});
+    image({200, 400}, {100, 100}, nullptr, {0, 0, 1, 1});
+    draw();
+    EXPECT_EQ(at(-200, 400) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(at(0, 400) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(at(200, 400) & 0xFFFFFF, 0x0000FFu);
+    // Edges land on the rect: 50 units either side of the centre.
+    EXPECT_EQ(at(-200 + 49, 400) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(isBlack(at(-200 + 52, 400)));
+    EXPECT_TRUE(isBlack(at(-200, 400 + 52)));
+    EXPECT_TRUE(isBlack(at(0, 0)));
+}
+
+TEST_F(PresenterTest, CanvasGroupsAndColourAlphaMultiply) {
+    struct Case {
+        float outer, inner, colourAlpha;
+        int expected;  // grey level of white over black
+    };
+    for (Case c : {Case{1, 1, 1, 255}, Case{0.5f, 1, 1, 128}, Case{0.5f, 0.5f, 1, 64}, Case{1, 0.5f, 0.5f, 64},
+                   Case{0, 1, 1, 0}, Case{1, 1, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.outer << " x " << c.inner << " x " << c.colourAlpha);
+        Node& outer = box({0, 0}, {300, 300});
+        outer.add<CanvasGroup>().setAlpha(c.outer);
+        Node& inner = box({0, 0}, {300, 300}, &outer);
+        inner.add<CanvasGroup>().setAlpha(c.inner);
+        image({0, 0}, {100, 100}, "white", {1, 1, 1, c.colourAlpha}, &inner);
+        draw();
+        EXPECT_NEAR(rgb(at(0, 0)).g, c.expected, 3);
+        outer.destroy();
+        engine_.scene().flushDestroyed();
+    }
+}
+
+TEST_F(PresenterTest, InactiveNodesAndDisabledGraphicsAreSkipped) {
+    Node& parent = box({0, 0}, {100, 100});
+    image({0, 0}, {100, 100}, "red", {}, &parent);
+    Image& disabled = image({200, 0}, {100, 100}, "red");
+    disabled.setEnabled(false);
+    parent.setActive(false);
+    draw();
+    EXPECT_TRUE(isBlack(at(0, 0)));
+    EXPECT_TRUE(isBlack(at(200, 0)));
+    parent.setActive(true);
+    draw();
+    EXPECT_EQ(at(0, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(PresenterTest, LaterSiblingsAndChildrenDrawOnTop) {
+    Node& back = box({0, 0}, {100, 100});
+    back.add<Image>().setColor({1, 0, 0, 1});
+    image({0, 0}, {50, 50}, nullptr, {0, 0, 1, 1}, &back);  // child of the red one
+    image({40, 0}, {40, 40}, nullptr, {0, 1, 0, 1});         // later sibling of the red one
+    draw();
+    EXPECT_EQ(at(0, 0) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(at(45, 0) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(at(-40, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(PresenterTest, HorizontalFillDrawsTheLeftFraction) {
+    for (const char* picture : {"red", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(picture ? picture : "flat");
+        Image& img = image({0, 0}, {200, 100}, picture, {1, 0, 0, 1});
+        img.setFillMethod(FillMethod::Horizontal);
+        img.setFillAmount(0.5f);
+        draw();
+        EXPECT_EQ(at(-90, 0) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(at(-2, 0) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_TRUE(isBlack(at(2, 0)));
+        EXPECT_TRUE(isBlack(at(90, 0)));
+        img.setFillAmount(0);
+        draw();
+        EXPECT_TRUE(isBlack(at(-90, 0)));
+        img.node().destroy();
+        engine_.scene().flushDestroyed();
+    }
+}
+
+TEST_F(PresenterTest, RadialFillIsAClockwisePieFromTwelveOClock) {
+    struct Case {
+        float amount;
+        bool topRight, bottomRight, bottomLeft, topLeft;
+    };
+    for (Case c : {Case{0.25f, true, false, false, false}, Case{0.5f, true, true, false, false},
+                   Case{0.75f, true, true, true, false}, Case{1, true, true, true, true}}) {
+        SCOPED_TRACE(c.amount);
+        Image& img = image({0, 0}, {200, 200}, "white");
+        img.setFillMethod(FillMethod::Radial);
+        img.setFillAmount(c.amount);
+        draw();
+        EXPECT_EQ(!isBlack(at(60, 60)), c.topRight);
+        EXPECT_EQ(!isBlack(at(60, -60)), c.bottomRight);
+        EXPECT_EQ(!isBlack(at(-60, -60)), c.bottomLeft);
+        EXPECT_EQ(!isBlack(at(-60, 60)), c.topLeft);
+        // The pie reaches the rect's corners, not just a circle inside it.
+        EXPECT_FALSE(isBlack(at(95, 95)));
+        img.node().destroy();
+        engine_.scene().flushDestroyed();
+    }
+}
+
+TEST_F(PresenterTest, NineSliceKeepsCornersAtPictureSize) {
+    Image& img = image({0, 0}, {100, 100}, "frame");
+    img.setSliceBorder(2);
+    draw();
+    EXPECT_EQ(at(-49, 49) & 0xFFFFFF, 0xFF0000u);  // corner
+    EXPECT_EQ(at(0, 49) & 0xFFFFFF, 0xFF0000u);    // top edge
+    EXPECT_EQ(at(-49, 0) & 0xFFFFFF, 0xFF0000u);   // left edge
+    // Stretched whole, the 2-pixel frame would be 25 units thick.
+    EXPECT_EQ(at(-40, 40) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(at(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(PresenterTest, RawImageRepeatsItsTextureAcrossTheUvRect) {
+    // halves.png: green left, blue right. A 200-wide rect, so each half-texture is 200/(2w) wide.
+    struct Case {
+        RawImage::UvRect uv;
+        std::string expected;  // colour at x = -75, -25, 25, 75: G or B
+    };
+    for (const Case& c : {Case{{0, 0, 1, 1}, "GGBB"}, Case{{0, 0, 2, 1}, "GBGB"}, Case{{0.5f, 0, 1, 1}, "BBGG"},
+                          Case{{-0.5f, 3, 1, 1}, "BBGG"}, Case{{0.25f, 0, 0.5f, 1}, "GGBB"}}) {
+        SCOPED_TRACE(c.expected);
+        Node& n = box({0, 0}, {200, 100});
+        auto& raw = n.add<RawImage>();
+        raw.setTexture(engine_.resources().picture("halves"));
+        raw.setUvRect(c.uv);
+        draw();
+        std::string seen;
+        for (float x : {-75.f, -25.f, 25.f, 75.f}) {
+            const Rgb p = rgb(at(x, 0));
+            seen += p.g == 255 && p.b == 0 ? 'G' : p.b == 255 && p.g == 0 ? 'B' : '?';
+        }
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_TRUE(isBlack(at(105, 0)));
+        n.destroy();
+        engine_.scene().flushDestroyed();
+    }
+}
+
+// Columns of the canvas where a horizontal band of the frame has non-black pixels.
+std::pair<int, int> inkColumns(SdlPresenter& p, int y0, int y1) {
+    int lo = 10000, hi = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < 720; ++x)
+            if (!isBlack(p.pixel(x, y))) lo = std::min(lo, x), hi = std::max(hi, x);
+    return {lo, hi};
+}
+
+TEST_F(PresenterTest, TextLeavesInkAlignedInItsRect) {
+    Node& n = box({0, 0}, {600, 100});
+    auto& t = n.add<Text>();
+    t.setText("Quorl 123");
+    t.setFontSize(48);
+    t.setColor({1, 1, 1, 1});
+    struct Case {
+        TextAlign align;
+        bool nearLeft, nearRight;
+    };
+    for (Case c : {Case{TextAlign::Left, true, false}, Case{TextAlign::Center, false, false},
+                   Case{TextAlign::Right, false, true}}) {
+        SCOPED_TRACE(int(c.align));
+        t.setAlign(c.align);
+        draw();
+        auto [lo, hi] = inkColumns(out_, 590, 690);
+        ASSERT_GE(hi, 0) << "no ink";
+        EXPECT_GE(lo, 60 - 1);
+        EXPECT_LE(hi, 660 + 1);
+        EXPECT_EQ(lo < 70, c.nearLeft) << lo;
+        EXPECT_EQ(hi > 650, c.nearRight) << hi;
+        if (c.align == TextAlign::Center) {
+            EXPECT_NEAR((lo + hi) / 2.0, 360, 6);
+        }
+        // Nothing outside the band: the label is centred vertically in its rect.
+        EXPECT_EQ(inkColumns(out_, 560, 585).second, -1);
+        EXPECT_EQ(inkColumns(out_, 695, 720).second, -1);
+    }
+}
+
+TEST_F(PresenterTest, TextOutlineDrawsUnderTheFill) {
+    Node& n = box({0, 0}, {600, 200});
+    auto& t = n.add<Text>();
+    t.setText("IIII");
+    t.setFontSize(120);
+    t.setColor({1, 1, 1, 1});
+    t.setOutline({1, 0, 0, 1}, 6);
+    draw();
+    bool red = false, white = false;
+    for (int x = 200; x < 520; ++x) {
+        const Rgb p = rgb(out_.pixel(x, 640));
+        red |= p.r == 255 && p.g < 30;
+        white |= p.r == 255 && p.g == 255 && p.b == 255;
+    }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(white);
+}
+
+TEST_F(PresenterTest, TextIsRenderedAgainOnlyWhenItChanges) {
+    Node& n = box({0, 0}, {400, 100});
+    auto& t = n.add<Text>();
+    t.setText("Score 10");
+    const auto base = out_.textRenders();
+    auto drawFrames = [&](int k) {
+        for (int i = 0; i < k; ++i) draw();
+        return out_.textRenders() - base;
+    };
+    EXPECT_EQ(drawFrames(3), 1u);
+    t.setText("Score 10");  // same text: no new revision
+    EXPECT_EQ(drawFrames(2), 1u);
+    t.setText("Score 20");
+    EXPECT_EQ(drawFrames(2), 2u);
+    t.setColor({1, 0, 0, 1});
+    EXPECT_EQ(drawFrames(2), 3u);
+    t.setColor({1, 0, 0, 0.5f});  // alpha is applied when drawing
+    n.add<CanvasGroup>().setAlpha(0.5f);
+    EXPECT_EQ(drawFrames(2), 3u);
+    n.setLocalScale(2);  // a new pixel size
+    EXPECT_EQ(drawFrames(2), 4u);
+    EXPECT_EQ(out_.cachedLabels(), 1u);
+    // Hidden for a while, the label's texture is dropped; shown again, it is rendered again.
+    n.setActive(false);
+    drawFrames(10);
+    EXPECT_EQ(out_.cachedLabels(), 0u);
+    n.setActive(true);
+    EXPECT_EQ(drawFrames(1), 5u);
+}
+
+TEST_F(PresenterTest, ScreenshotWritesTheFrameAsPng) {
+    image({0, 0}, {100, 100}, "red");
+    const fs::path file = dir_ / "shot.png";
+    out_.saveScreenshot(engine_.scene(), file);
+    SDL_Surface* raw = IMG_Load(file.string().c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 720);
+    EXPECT_EQ(s->h, 1280);
+    auto px = [&](int x, int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x]; };
+    EXPECT_EQ(px(360, 640) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(isBlack(px(100, 100)));
+    SDL_FreeSurface(s);
+
+    const fs::path bad = dir_ / "no such dir" / "shot.png";
+    try {
+        out_.saveScreenshot(engine_.scene(), bad);
+        ADD_FAILURE() << "no error";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(PresenterTest, ArmatureDrawsOnlyWhilePlaying) {
+    auto data = parseArmature(nlohmann::json::parse(R"({
+        "size": [100, 100], "animations": {"idle": {"duration": 1}},
+        "parts": [{"name": "body", "shape": "circle", "center": [0, 0], "radius": 40, "fill": "#FFFFFF"}]})"),
+                              "test-armature");
+    Node& n = engine_.scene().create("creature");
+    n.setLocalPosition({100, -200});
+    auto& arm = n.add<Armature>();
+    arm.setData(data);
+    draw();
+    EXPECT_TRUE(isBlack(at(100, -200)));
+    arm.play("idle", 0);
+    draw();
+    EXPECT_FALSE(isBlack(at(100, -200)));
+    EXPECT_TRUE(isBlack(at(100, -200 + 60)));
+}
+
+TEST(Viewport, LetterboxesTheCanvasUniformly) {
+    struct Case {
+        int w, h;
+        Viewport expected;
+    };
+    for (Case c : {Case{720, 1280, {0, 0, 720, 1280, 1}}, Case{450, 800, {0, 0, 450, 800, 0.625f}},
+                   Case{1000, 800, {275, 0, 450, 800, 0.625f}}, Case{720, 2000, {0, 360, 720, 1280, 1}},
+                   Case{1440, 2560, {0, 0, 1440, 2560, 2}}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        EXPECT_EQ(Viewport::letterbox(c.w, c.h), c.expected);
+    }
+}
+
+TEST_F(PresenterTest, OffscreenOfAnotherShapeLetterboxesWithBars) {
+    SdlPresenter wide(SdlPresenter::Mode::Offscreen, 1000, 800);  // canvas 450 × 800 at x 275
+    image({-360 + 40, 0}, {80, 80}, "red");  // touches the canvas's left edge
+    wide.draw(engine_.scene());
+    const uint32_t bar = wide.pixel(100, 400);
+    EXPECT_FALSE(isBlack(bar));
+    EXPECT_EQ(wide.pixel(900, 400), bar);
+    EXPECT_EQ(wide.pixel(275 + 10, 400) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(wide.pixel(274, 400), bar);
+    EXPECT_TRUE(isBlack(wide.pixel(275 + 60, 400)));
+}
+
+TEST_F(PresenterTest, MissingFontIsAnAssetErrorNamingIt) {
+    const char* old = std::getenv("QUORL_FONT");
+    const std::string saved = old ? old : "";
+    ::setenv("QUORL_FONT", "/nonexistent/Quorl.ttf", 1);
+    try {
+        SdlPresenter p(SdlPresenter::Mode::Offscreen, 64, 64);
+        ADD_FAILURE() << "no error";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/Quorl.ttf"), std::string::npos) << e.what();
+    }
+    if (old)
+        ::setenv("QUORL_FONT", saved.c_str(), 1);
+    else
+        ::unsetenv("QUORL_FONT");
+}
+
+// The window, on SDL's dummy video driver: pointer events arrive in viewport pixels with y up, and
+// a resize re-letterboxes and tells the platform.
+TEST_F(PresenterTest, WindowMapsPointerIntoTheViewport) {
+    SdlPresenter window(SdlPresenter::Mode::Window, 450, 800);
+    window.attach(engine_);
+    EXPECT_EQ(engine_.platform().screenWidth(), 450);
+    EXPECT_EQ(engine_.platform().screenHeight(), 800);
+    auto push = [](Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_MOUSEBUTTONDOWN, 100, 200);
+    ASSERT_TRUE(window.pumpEvents(engine_));
+    engine_.input().beginFrame();
+    EXPECT_TRUE(engine_.input().pressedThisFrame());
+    EXPECT_EQ(engine_.input().pressPosition(), (Vec2{100, 600}));
+    push(SDL_MOUSEBUTTONUP, 120, 300);
+    window.pumpEvents(engine_);
+    engine_.input().beginFrame();
+    EXPECT_TRUE(engine_.input().releasedThisFrame());
+    EXPECT_EQ(engine_.input().releasePosition(), (Vec2{120, 500}));
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_q;
+    SDL_PushEvent(&key);
+    window.pumpEvents(engine_);
+    engine_.input().beginFrame();
+    EXPECT_TRUE(engine_.input().keyPressedThisFrame("Q"));
+
+    // Twice as wide: the canvas keeps 450 × 800, centred with bars of 225 either side.
+    ASSERT_NE(window.window(), nullptr);
+    SDL_SetWindowSize(window.window(), 900, 800);
+    window.pumpEvents(engine_);
+    EXPECT_EQ(window.viewport(), (Viewport{225, 0, 450, 800, 0.625f}));
+    EXPECT_EQ(engine_.platform().screenWidth(), 450);
+    push(SDL_MOUSEBUTTONDOWN, 225 + 45, 100);
+    window.pumpEvents(engine_);
+    engine_.input().beginFrame();
+    EXPECT_EQ(engine_.input().pressPosition(), (Vec2{45, 700}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window.pumpEvents(engine_));
+}
+
+}  // namespace
