@@ -22,7 +22,9 @@ std::filesystem::path freshTempDir() {
 }
 }  // namespace
 
-EngineTest::EngineTest() : assets_(freshTempDir()) {
+EngineTest::EngineTest() : EngineTest(freshTempDir()) { ownsAssets_ = true; }
+
+EngineTest::EngineTest(const std::filesystem::path& assets) : assets_(assets), ownsAssets_(false) {
     engine::EngineConfig config{};
     config.assets = assets_;
     config.quietLog = true;
@@ -32,7 +34,7 @@ EngineTest::EngineTest() : assets_(freshTempDir()) {
 EngineTest::~EngineTest() {
     engine_.reset();
     std::error_code ec;
-    std::filesystem::remove_all(assets_, ec);
+    if (ownsAssets_) std::filesystem::remove_all(assets_, ec);
 }
 
 void EngineTest::frames(int n) {

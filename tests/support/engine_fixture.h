@@ -16,6 +16,8 @@ namespace quorl_test {
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest();
+    /// An engine over an existing assets folder (such as the game's own), which is left alone.
+    explicit EngineTest(const std::filesystem::path& assets);
     ~EngineTest() override;
 
     engine::Engine& eng() { return *engine_; }
@@ -36,6 +38,7 @@ protected:
 
 private:
     std::filesystem::path assets_;
+    bool ownsAssets_ = true;
     std::unique_ptr<engine::Engine> engine_;
     int64_t sixtiethFrames_ = 0;  // frames run by frames(), for their exact 1/60 s rounding
 };

@@ -1,0 +1,35 @@
+#include "tests/support/game_fixture.h"
+
+#include "gameplay/field_control.h"
+#include "gameplay/scene_manager.h"
+#include "shell/entry.h"
+#include "shell/game_context.h"
+#include "shell/quorl_game_manager.h"
+
+namespace quorl_test {
+
+GameTest::GameTest() : EngineTest(QUORL_SOURCE_ASSETS) {
+    quorl::registerGameComponents(eng());
+    quorl::bindEngine(&eng());
+}
+
+GameTest::~GameTest() {
+    quorl::resetSingletons();
+    quorl::bindEngine(nullptr);
+}
+
+void GameTest::initShell() {
+    if (shellReady_) return;
+    quorl::QuorlGameManager::Instance().Init();
+    quorl::SceneManager::Instance().Init();
+    shellReady_ = true;
+}
+
+void GameTest::startRun(int grade) {
+    initShell();
+    quorl::StartRunAt(grade);
+}
+
+void GameTest::quiet() { quorl::QuietField(); }
+
+}  // namespace quorl_test

@@ -1,0 +1,25 @@
+#pragma once
+// The whole game on one engine over the shipped assets: the game's components registered and its
+// singletons bound, forgotten again when the test ends so the next one starts clean.
+
+#include "tests/support/engine_fixture.h"
+
+namespace quorl_test {
+
+class GameTest : public EngineTest {
+protected:
+    GameTest();
+    ~GameTest() override;
+
+    /// The start-up of a launch, without going into a run.
+    void initShell();
+    /// Start-up (once), then a run at grade `grade` with the HUD open, as the start screen's Play does.
+    void startRun(int grade);
+    /// Stops spawning and clears the field, so only the test decides what touches the player.
+    void quiet();
+
+private:
+    bool shellReady_ = false;
+};
+
+}  // namespace quorl_test
