@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -187,7 +188,7 @@ const std::map<std::string, Command>& commands() {
             {"expect-log", {"expect-log TEXT", 1, SIZE_MAX, [](Context& c, const Args& a) {
                  if (!c.host.engine().log().contains(a.rest)) throw ScriptError("no log line contains '" + a.rest + "'");
              }}},
-            {"expect-state", {"expect-state POINTER VALUE", 2, SIZE_MAX, [](Context& c, const Args& a) {
+            {"expect-state", {"expect-state POINTER [< | <= | > | >= | !=] VALUE", 2, SIZE_MAX, [](Context& c, const Args& a) {
                  const json s = engineState(c);
                  json::json_pointer ptr;
                  try {
@@ -196,8 +197,19 @@ const std::map<std::string, Command>& commands() {
                      throw ScriptError("'" + a[0] + "' is not a JSON pointer");
                  }
                  if (!s.contains(ptr)) throw ScriptError("state has no '" + a[0] + "'");
-                 const json want = parseValue(a.rest.substr(a.words[1].size() + 1));
                  const json& got = s.at(ptr);
+                 static const char* const kComparisons[] = {"<", "<=", ">", ">=", "!="};
+                 const std::string op = a.size() == 3 ? a[1] : "";
+                 if (std::find(std::begin(kComparisons), std::end(kComparisons), op) != std::end(kComparisons)) {
+                     const json bound = parseValue(a[2]);
+                     if (!got.is_number() || !bound.is_number())
+                         throw ScriptError(a[0] + " " + op + " needs two numbers, got " + got.dump() + " and " + a[2]);
+                     const double x = got.get<double>(), y = bound.get<double>();
+                     const bool ok = op == "<" ? x < y : op == "<=" ? x <= y : op == ">" ? x > y : op == ">=" ? x >= y : x != y;
+                     if (!ok) throw ScriptError("expected " + a[0] + " " + op + " " + a[2] + ", got " + got.dump());
+                     return;
+                 }
+                 const json want = parseValue(a.rest.substr(a.words[1].size() + 1));
                  const bool same = (got.is_number() && want.is_number())
                                        ? std::abs(got.get<double>() - want.get<double>()) < 1e-6
                                        : got == want;
