@@ -269,14 +269,18 @@ TEST_F(RunTest, ALaneEndingAtXZeroCountsAsTheRightEnd) {
     sm().mowaI.push_back(ai);
     lane->aIs.push_back(ai);
     ai->Show(lane->tuple, true, lane);
-    EXPECT_GT(ai->Velocity().x, 0);
+    const float v = ai->Velocity().x * ai->Speed();
+    ASSERT_GT(v, 0) << "heading for the right-hand end";
+    int frameCount = 0;
     float lastX = ai->node().worldPosition().x;
-    for (int i = 0; i < 60 * 60 && ai->IsPlay; ++i) {
+    while (ai->IsPlay && frameCount < 60 * 60) {
         lastX = ai->node().worldPosition().x;
         frames(1);
+        ++frameCount;
     }
     EXPECT_FALSE(ai->IsPlay);
-    EXPECT_LE(lastX, 0.0f) << "still on the field while x has not passed 0";
+    EXPECT_NEAR(frameCount / 60.0, 300 / v, 0.1) << "it crossed the whole lane first";
+    EXPECT_LE(lastX, 2 * v * 0.02f) << "and left as soon as x passed 0";
     EXPECT_TRUE(std::find(sm().mowaI.begin(), sm().mowaI.end(), ai) == sm().mowaI.end());
 }
 
@@ -287,7 +291,7 @@ TEST_F(RunTest, ContactsEatSmallerAndEqualAndHurtByTheGradeDifference) {
         bool eats;
     };
     const Case cases[] = {
-        {3, 2, 3, true}, {3, 3, 3, true}, {3, 4, 2, false}, {3, 5, 1, false}, {3, 6, 0, false}, {2, 9, 0, false},
+        {3, 2, 3, true}, {3, 3, 3, true}, {3, 4, 2, false}, {3, 5, 1, false}, {3, 6, 0, false}, {2, 9, -4, false},
     };
     for (const auto& c : cases) {
         quietRun(c.player);
@@ -336,7 +340,8 @@ TEST_F(RunTest, AStartAtGradeThreeBeginsWithGradeTwosLimit) {
 
 TEST_F(RunTest, EatingPastTheTopLimitFinishesTheRunAndUnlocksTheNextRoute) {
     quietRun(top());
-    player().Kill(limit(top()));
+    player().ex = limit(top());  // exactly at the last limit: still playing
+    player().Kill(0);
     EXPECT_TRUE(player().IsPlay);
     touch(1);
     EXPECT_FALSE(player().IsPlay);
@@ -367,7 +372,7 @@ TEST_F(RunTest, TheBombEatsTheWholeFieldInOneStep) {
 
 TEST_F(RunTest, TheBombsSweepStopsWhenAMealFinishesTheRun) {
     quietRun(top());
-    player().Kill(limit(top()));
+    player().ex = limit(top());
     for (int i = 0; i < 4; ++i) sm().queueControls[size_t(i)]->LoadAI(1, false);
     hud().PlayBomb();
     hud().OnBombBut();
