@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/asset_error.h"
@@ -22,10 +23,21 @@ void armature(const std::filesystem::path& assets, const std::string& res, const
     engine::parseArmature(j, file.string());
 }
 
+// The field shows about fifty creatures at once; a creature beyond this many parts costs too much to bake.
+constexpr size_t kCreatureParts = 40;
+
+void creature(const std::filesystem::path& assets, int route, int grade, const art::Json& j) {
+    const std::string res = "Art/Creatures/" + art::creatureName(route, grade);
+    if (j["parts"].size() > kCreatureParts)
+        throw std::runtime_error(res + ": " + std::to_string(j["parts"].size()) + " parts, more than " +
+                                 std::to_string(kCreatureParts));
+    armature(assets, res, j);
+}
+
 int generate(const std::filesystem::path& assets) {
     for (int g = 1; g <= art::kGrades; ++g) {
-        armature(assets, "Art/Creatures/" + art::creatureName(1, g), art::gardenCreature(g));
-        armature(assets, "Art/Creatures/" + art::creatureName(2, g), art::reefCreature(g));
+        creature(assets, 1, g, art::gardenCreature(g));
+        creature(assets, 2, g, art::reefCreature(g));
     }
     for (const char* fx : {"upgrade", "firedragon", "sprite", "maxfx"}) armature(assets, std::string("Art/FX/") + fx, art::effect(fx));
     for (const char* p : {"maxgrade", "upex", "bomb", "doubleex"}) armature(assets, std::string("Art/Props/") + p, art::prop(p));

@@ -69,6 +69,31 @@ std::vector<Vec2> rotated(std::vector<Vec2> pts, float degrees, Vec2 about) {
     return pts;
 }
 
+std::vector<Vec2> slice(Vec2 c, Vec2 r, float x0, float x1, float inset, int steps) {
+    auto half = [&](float x) {
+        const float u = std::clamp((x - c.x) / r.x, -1.0f, 1.0f);
+        return std::max(r.y * std::sqrt(1 - u * u) - inset, 0.5f);
+    };
+    std::vector<Vec2> top, out;
+    for (int i = 0; i <= steps; ++i) {
+        const float x = x0 + (x1 - x0) * float(i) / float(steps);
+        top.push_back({x, c.y + half(x)});
+    }
+    out = top;
+    for (auto it = top.rbegin(); it != top.rend(); ++it) out.push_back({it->x, 2 * c.y - it->y});
+    return out;
+}
+
+std::vector<Vec2> star(Vec2 c, int points, float outer, float inner, float angle) {
+    std::vector<Vec2> out;
+    for (int i = 0; i < 2 * points; ++i) {
+        const float a = (angle + 180.0f * float(i) / float(points)) * kDeg;
+        const float r = i % 2 ? inner : outer;
+        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return out;
+}
+
 std::vector<Vec2> taper(const std::vector<Vec2>& path, float w0, float w1) {
     const size_t n = path.size();
     std::vector<float> along(n, 0);
@@ -119,6 +144,22 @@ void limb(Rig& rig, const std::string& name, const std::vector<Vec2>& path, int 
         shapes.push_back(outline);
     }
     for (size_t s = 0; s < ids.size(); ++s) rig.polygon(ids[s] + "f", shapes[s]).fill(colour).parent(ids[s]);
+}
+
+std::string whip(Rig& rig, const std::string& name, const std::vector<Vec2>& path, float w0, float w1,
+                 const std::string& colour, float ow, float swing, float freq, float phase, float lag,
+                 const std::string& parent) {
+    std::string up = parent;
+    const size_t spans = path.size() - 1;
+    for (size_t i = 0; i < spans; ++i) {
+        const float t = spans > 1 ? float(i) / float(spans - 1) : 0;
+        const std::string id = name + std::to_string(i + 1);
+        auto p = rig.stroke(id, {path[i], path[i + 1]}, w0 + (w1 - w0) * t).paint(colour, ow, 0.5f).pivot(path[i]);
+        if (!up.empty()) p.parent(up);
+        if (swing != 0) p.wave("idle", "rotation", swing, freq, phase - lag * float(i));
+        up = id;
+    }
+    return up;
 }
 
 void eye(Rig& rig, const std::string& name, Vec2 c, float r, const EyeStyle& s, float ow,

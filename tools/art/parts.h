@@ -18,6 +18,12 @@ std::vector<Vec2> moved(std::vector<Vec2> pts, Vec2 by);
 std::vector<Vec2> scaled(std::vector<Vec2> pts, Vec2 by);
 std::vector<Vec2> rotated(std::vector<Vec2> pts, float degrees, Vec2 about = {});
 
+/// The part of the ellipse (`c`, `r`) between x0 and x1, pulled in by `inset` from its edge (a band across a
+/// body, drawn over it).
+std::vector<Vec2> slice(Vec2 c, Vec2 r, float x0, float x1, float inset, int steps = 6);
+/// A star of `points` tips around `c`, alternating radii `outer` and `inner`, the first tip at `angle` degrees.
+std::vector<Vec2> star(Vec2 c, int points, float outer, float inner, float angle = 90);
+
 /// A closed outline around the polyline `path`, its width running from `w0` to `w1` along its length.
 std::vector<Vec2> taper(const std::vector<Vec2>& path, float w0, float w1);
 /// A tapered limb of `segments` parts along `path` (split evenly), each hanging from the previous and
@@ -25,6 +31,12 @@ std::vector<Vec2> taper(const std::vector<Vec2>& path, float w0, float w1);
 void limb(Rig& rig, const std::string& name, const std::vector<Vec2>& path, int segments, float w0, float w1,
           const std::string& colour, float ow, float swing, float freq, float phase, float lag,
           const std::string& parent = {});
+
+/// A jointed limb of strokes, one per span of `path`, each hanging from the previous and waving on rotation
+/// (`lag` cycles later per joint, so it curls); widths run from `w0` to `w1`. Returns the last joint's name.
+std::string whip(Rig& rig, const std::string& name, const std::vector<Vec2>& path, float w0, float w1,
+                 const std::string& colour, float ow, float swing, float freq, float phase, float lag,
+                 const std::string& parent = {});
 
 /// How a face reads: 0 cute, 1 calm, 2 determined (heavy lid), 3 angry (slanted brow).
 struct EyeStyle {
