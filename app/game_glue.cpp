@@ -1,5 +1,7 @@
 #include "app/game_glue.h"
 
+#include <set>
+
 #include "app/sandbox.h"
 #include "engine/engine.h"
 #include "gameplay/ai_script.h"
@@ -53,8 +55,11 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
     }
     if (!SceneManager::Exists() || !SceneManager::Instance().SceneTransform) return;
     auto& sm = SceneManager::Instance();
-    int props = 0;
-    for (auto* p : sm.PropBases) props += p->Flying() ? 1 : 0;
+    // The list names a reused prop once per flight: count each flying prop once.
+    std::set<const PropBase*> flying;
+    for (auto* p : sm.PropBases)
+        if (p->Flying()) flying.insert(p);
+    const size_t props = flying.size();
     s["run"] = {{"isPlay", sm.IsPlay},
                 {"stage", sm.LevelIndex},
                 {"scale", sm.SceneTransform->localScale()},

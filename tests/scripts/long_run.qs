@@ -1,0 +1,6 @@
+# Half an hour of a run left to itself: no crash, no leak (the sanitizer build runs this too).
+start 1
+wait 1800
+expect-state /run/isPlay true
+expect-state /run/creatures < 20
+expect-state /pool/idleCreatures < 200
