@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@ struct FrameGuard {
 
 class Runner : public Component {
 public:
-    std::vector<std::string> log;
+    // Shared, so a test can still read the log once the runner is freed.
+    std::shared_ptr<std::vector<std::string>> sharedLog = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& log = *sharedLog;
     std::vector<int64_t> resumedAtUs;  // game time at each resume after a wait
     int framesAlive = 0;
 
@@ -86,8 +89,8 @@ public:
         co_await NextFrame{};
         log.push_back("resumed after own destroy");
     }
-    Routine throwsAfter(double s) {
-        co_await WaitGame{s};
+    Routine throwsAfter(double s) {  // s < 0: throws before its first wait
+        if (s >= 0) co_await WaitGame{s};
         throw std::runtime_error("routine failed");
     }
 };
@@ -133,8 +136,10 @@ TEST_F(RoutineTest, OneSecondWaitAtSixtyFpsResumesOnTheFrameThatReachesOneSecond
 }
 
 TEST_F(RoutineTest, WaitOfOneMicrosecondPastAFrameGoesToTheNextFrame) {
-    stepUs(500000);
     sched.start(r, "W", r.waitGame(0.500001, "w"));
+    stepUs(250000);  // two frames at the per-frame cap of game time
+    stepUs(250000);
+    EXPECT_FALSE(logged("w end"));
     stepUs(1);
     EXPECT_TRUE(logged("w end"));
     EXPECT_EQ(r.resumedAtUs, (std::vector<int64_t>{500001}));
@@ -261,14 +266,13 @@ TEST_F(RoutineTest, DestroyingTheOwnersNodeStopsItsRoutines) {
 }
 
 TEST(RoutineOwnerTest, ARoutineThatDestroysItsOwnNodeEndsAtItsNextWait) {
-    // Separate from the fixture so the log can be read after the owner is freed.
-    EngineTest::SetUpTestSuite();
+    // Separate from the fixture, whose runner is never destroyed.
     struct Probe : EngineTest {
         void TestBody() override {}
         void run() {
             auto& n = scene().create("Owner");
             auto& r = n.add<Runner>();
-            std::vector<std::string>* log = &r.log;
+            const auto log = r.sharedLog;  // outlives the runner
             eng().routines().start(r, "Own", r.destroysOwnNode());
             frames(6);  // 0.1 s: the routine destroys its node, then waits
             ASSERT_EQ(*log, (std::vector<std::string>{"destroyed own node"}));
@@ -303,7 +307,8 @@ TEST_F(RoutineTest, StartingOnARemovedComponentRunsNothing) {
 }
 
 TEST_F(RoutineTest, AnExceptionInARoutineReachesTheCallerAndTheSchedulerGoesOn) {
-    EXPECT_THROW(sched.start(r, "Now", r.throwsAfter(0)), std::runtime_error);
+    EXPECT_THROW(sched.start(r, "Now", r.throwsAfter(-1)), std::runtime_error);
+    EXPECT_FALSE(sched.isRunning(r, "Now"));
     sched.start(r, "Later", r.throwsAfter(0.1));
     sched.start(r, "Other", r.waitGame(0.5, "other"));
     EXPECT_THROW(frames(6), std::runtime_error);
@@ -406,18 +411,27 @@ TEST_F(FixedStepTest, StepsAre20msOfGameTime) {
 }
 
 TEST_F(FixedStepTest, StepsPerFrameFollowTheAccumulatedTime) {
-    // 16 667 µs frames: the first has too little for a step, then one step per frame until the
-    // remainders add up to a frame with none again.
+    // 1/60 s frames: the first has too little for a step, then one per frame; six frames are
+    // exactly 0.1 s, five steps with nothing left over, so the seventh has none again.
     std::vector<int> perFrame;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const int before = counter.steps;
         frames(1);
         perFrame.push_back(counter.steps - before);
     }
-    EXPECT_EQ(perFrame, (std::vector<int>{0, 1, 1, 1, 1, 0}));
-    counter.steps = 0;
-    stepUs(45000);  // 2 steps, 5 ms carried (plus what was left over)
-    EXPECT_EQ(counter.steps, 2);
+    EXPECT_EQ(perFrame, (std::vector<int>{0, 1, 1, 1, 1, 1, 0}));
+
+    // The seventh frame's 16 666 µs are carried: 3 334 µs more make exactly one step.
+    struct Case {
+        int64_t us;
+        int steps;
+    };
+    for (const Case c : {Case{3334, 1}, Case{45000, 2}, Case{14999, 0}, Case{1, 1}}) {
+        SCOPED_TRACE(c.us);
+        counter.steps = 0;
+        stepUs(c.us);
+        EXPECT_EQ(counter.steps, c.steps);
+    }
 }
 
 TEST_F(FixedStepTest, AHugeStallIsCappedAndDoesNotSpiral) {
@@ -448,6 +462,11 @@ TEST_F(FixedStepTest, OddTimeScalesNeverMoveTimeBackwardsOrTooFar) {
         EXPECT_EQ(eng().time().gameUs() - before, c.expectedDelta);
         EXPECT_FALSE(std::isnan(eng().time().timeScale()));
     }
+    stepUs(0);  // still at an infinite scale: a zero-length frame moves nothing
+    EXPECT_EQ(eng().time().gameDeltaUs(), 0);
+    eng().time().setTimeScale(1);  // and nothing odd is carried into ordinary frames
+    stepUs(16667);
+    EXPECT_EQ(eng().time().gameDeltaUs(), 16667);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ void Node::refreshActive(bool parentActive) {
         if (now) {
             c->onEnable();
         } else {
-            if (c->routines_ > 0) engine().routines().stopAll(*c);
+            if (c->routines_ > 0) engine().routines().stopRoutines(*c);
             c->onDisable();
         }
     }

@@ -36,6 +36,7 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::start(Component& owner, std::string_view name, Routine routine) {
+    if (owner.destroyed()) return;  // the routine is dropped unrun; nothing may outlive the owner
     auto e = std::make_unique<Entry>();
     e->owner = &owner;
     e->ownerId = owner.id();
@@ -57,12 +58,14 @@ void Scheduler::resume(Entry& e) {
     --depth_;
     e.running = false;
     gResumingTime = saved;
+    std::exception_ptr error;
     if (e.handle.done()) {
-        auto error = e.handle.promise().error;
+        error = e.handle.promise().error;
         finish(e);
-        if (error) std::rethrow_exception(error);
     }
     if (depth_ == 0) sweep();
+    // The routine is finished and swept first, so the scheduler stays usable after the throw.
+    if (error) std::rethrow_exception(error);
 }
 
 void Scheduler::finish(Entry& e) {
@@ -74,6 +77,13 @@ void Scheduler::finish(Entry& e) {
 void Scheduler::stop(Component& owner, std::string_view name) {
     for (auto& e : entries_)
         if (e->owner == &owner && e->handle && !e->cancelled && e->name == name) finish(*e);
+    if (depth_ == 0) sweep();
+}
+
+void Scheduler::stopRoutines(Component& owner) {
+    if (owner.routines_ == 0) return;
+    for (auto& e : entries_)
+        if (e->owner == &owner && e->handle && !e->cancelled) finish(*e);
     if (depth_ == 0) sweep();
 }
 
@@ -98,6 +108,7 @@ int Scheduler::runningCount() const {
 }
 
 void Scheduler::invoke(Component& owner, std::string_view name, double seconds, std::function<void()> fn) {
+    if (owner.destroyed()) return;
     auto e = std::make_unique<Entry>();
     e->owner = &owner;
     e->ownerId = owner.id();
@@ -137,7 +148,15 @@ void Scheduler::tick() {
     dueList_.clear();
     for (auto& e : entries_)
         if (due(*e)) dueList_.push_back(e.get());
-    ++depth_;
+    // A throwing routine or call ends the pass; the depth and the sweep are restored on the way
+    // out, and whatever was still due runs next frame.
+    struct Pass {
+        Scheduler& s;
+        explicit Pass(Scheduler& s) : s(s) { ++s.depth_; }
+        ~Pass() {
+            if (--s.depth_ == 0) s.sweep();
+        }
+    } pass(*this);
     for (Entry* e : dueList_) {
         if (e->cancelled) continue;  // stopped by something that ran earlier in this pass
         if (e->handle) {
@@ -148,8 +167,6 @@ void Scheduler::tick() {
             call();
         }
     }
-    --depth_;
-    sweep();
 }
 
 void Scheduler::sweep() {

@@ -27,6 +27,8 @@ public:
     void start(Component& owner, std::string_view name, Routine routine);
     /// Stops every routine of `owner` named `name`; their pending steps never run.
     void stop(Component& owner, std::string_view name);
+    /// Stops every routine of `owner` but not its delayed calls (its node went inactive).
+    void stopRoutines(Component& owner);
     /// Stops every routine and delayed call of `owner`.
     void stopAll(Component& owner);
     bool isRunning(const Component& owner, std::string_view name) const;

@@ -15,7 +15,8 @@ public:
     int beginFrame(int64_t realDeltaUs);
 
     float timeScale() const { return timeScale_; }
-    void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+    /// Negative and NaN scales freeze time (0).
+    void setTimeScale(float s) { timeScale_ = s > 0 ? s : 0; }
 
     int64_t realUs() const { return realUs_; }
     int64_t gameUs() const { return gameUs_; }
