@@ -54,6 +54,7 @@ void Engine::removeLayout(VerticalLayoutGroup& g) { std::erase(layouts_, &g); }
 
 void Engine::forgetOwner(Component& c) {
     scheduler_.stopAll(c);
+    tweens_.killAll(c);
 }
 
 void Engine::forgetNode(Node& n) { tweens_.killAll(n); }

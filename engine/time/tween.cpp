@@ -74,6 +74,11 @@ void TweenSystem::killAll(const Node& node) {
         if (t.node == &node) t.alive = false;
 }
 
+void TweenSystem::killAll(const Component& target) {
+    for (auto& t : tweens_)
+        if (t.target == static_cast<const Object*>(&target)) t.alive = false;
+}
+
 void TweenSystem::kill(TweenId id) {
     if (auto* t = findTween(id)) t->alive = false;
 }

@@ -8,6 +8,7 @@
 namespace engine {
 
 class CanvasGroup;
+class Component;
 class Image;
 class Node;
 class Time;
@@ -33,6 +34,8 @@ public:
 
     /// Stops every tween of `node` (on the node itself or its components) without completing them.
     void killAll(const Node& node);
+    /// Stops every tween of the component `target` (removed from a node that lives on).
+    void killAll(const Component& target);
     void kill(TweenId id);
     /// Jumps the tween to its end and runs its completion action (once).
     void complete(TweenId id);

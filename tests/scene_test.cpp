@@ -1,0 +1,257 @@
+// The scene graph: handles, deferred destruction, lookup by name and path, reparenting and the
+// active flags with their enable/disable callbacks.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_fixture.h"
+
+namespace quorl_test {
+namespace {
+
+using engine::Component;
+using engine::Node;
+using engine::Ref;
+using engine::Vec2;
+
+// Writes every callback it sees into a shared log as "<node> <event>"; it also records its own
+// destructor, so a test can tell "marked destroyed" from "freed".
+class Probe : public Component {
+  public:
+    explicit Probe(std::shared_ptr<std::vector<std::string>> log) : Component(Update), log_(std::move(log)) {}
+    ~Probe() override { log_->push_back(name_ + " freed"); }
+    void awake() override { name_ = node().name(); }
+    void update(float) override {
+        log_->push_back(name_ + " update");
+        if (onUpdate) onUpdate();
+    }
+    void onEnable() override { log_->push_back(name_ + " enable"); }
+    void onDisable() override { log_->push_back(name_ + " disable"); }
+    void onDestroy() override { log_->push_back(name_ + " destroy"); }
+    std::function<void()> onUpdate;
+
+  private:
+    std::shared_ptr<std::vector<std::string>> log_;
+    std::string name_;
+};
+
+class SceneTest : public EngineTest {
+  protected:
+    std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
+
+    Node& make(const std::string& name, Node* parent = nullptr) {
+        Node& n = scene().create(name, parent);
+        n.add<Probe>(log);
+        return n;
+    }
+    std::vector<std::string> takeLog() {
+        auto out = *log;
+        log->clear();
+        return out;
+    }
+};
+
+using Log = std::vector<std::string>;
+
+// --- Handles and destruction ------------------------------------------------------------------
+
+TEST_F(SceneTest, HandlesGoStaleAtDestroyAndStayStaleWhenTheSlotIsReused) {
+    Node& a = make("A");
+    Node& child = make("Child", &a);
+    Ref<Node> refA = &a;
+    Ref<Node> refChild = &child;
+    Ref<Probe> refProbe = a.get<Probe>();
+    ASSERT_TRUE(refA && refChild && refProbe);
+    const auto oldSlot = a.id().slot;
+
+    a.destroy();
+    EXPECT_FALSE(refA) << "stale from the moment of destroy, not the end of the frame";
+    EXPECT_FALSE(refChild) << "the subtree goes with it";
+    EXPECT_FALSE(refProbe) << "and the components on it";
+    EXPECT_EQ(refA.get(), nullptr);
+
+    frames(1);
+    // New objects take the freed slots; the old handles must not resolve to them.
+    std::vector<Node*> fresh;
+    for (int i = 0; i < 4; ++i) fresh.push_back(&scene().create("New" + std::to_string(i)));
+    bool reused = false;
+    for (Node* n : fresh) reused |= n->id().slot == oldSlot;
+    ASSERT_TRUE(reused) << "the fixture means to exercise a reused slot";
+    EXPECT_FALSE(refA);
+    EXPECT_FALSE(refChild);
+    EXPECT_FALSE(refProbe);
+}
+
+TEST_F(SceneTest, DestroyMarksNowAndFreesAtTheEndOfTheFrame) {
+    Node& a = make("A");
+    Node& b = make("B");
+    make("C");
+    const size_t live = scene().liveObjects();
+    // A destroys B in its own update, then itself: B gets no update that frame, A's callback is not
+    // cut short, and nothing is freed before the frame ends.
+    a.get<Probe>()->onUpdate = [&] {
+        b.destroy();
+        a.destroy();
+        log->push_back("A still readable: " + a.name());
+    };
+    frames(1);
+    Log seen = takeLog();
+    ASSERT_EQ(seen.size(), 7u);
+    EXPECT_EQ(Log(seen.begin(), seen.begin() + 5),
+              (Log{"A update", "B destroy", "A destroy", "A still readable: A", "C update"}));
+    EXPECT_EQ(std::set<std::string>(seen.begin() + 5, seen.end()),
+              (std::set<std::string>{"A freed", "B freed"}));
+    EXPECT_EQ(scene().liveObjects(), live - 4);
+    EXPECT_EQ(scene().findAnywhere("A"), nullptr);
+    frames(1);
+    EXPECT_EQ(takeLog(), (Log{"C update"}));
+}
+
+TEST_F(SceneTest, ARemovedComponentStopsAtOnceAndIsFreedAtTheFrameEnd) {
+    Node& a = make("A");
+    auto* probe = a.get<Probe>();
+    a.remove(*probe);
+    EXPECT_EQ(a.get<Probe>(), nullptr);
+    EXPECT_EQ(takeLog(), (Log{"A destroy"}));
+    frames(1);
+    EXPECT_EQ(takeLog(), (Log{"A freed"})) << "no update after removal";
+    EXPECT_TRUE(a.components().empty());
+    EXPECT_EQ(scene().findAnywhere("A"), &a);
+}
+
+// --- Lookup -------------------------------------------------------------------------------------
+
+TEST_F(SceneTest, FindAndFindPathByNameAndIndex) {
+    // Canvas
+    //   Panel          (#0)
+    //     Title        (#0)
+    //     Button       (#1)   destroyed below: by name it is gone, the live one after it is found
+    //     Button       (#2)
+    //   Deep           (#1)
+    //     Panel
+    //       Title      the deeper Title: breadth-first search finds Canvas/Panel/Title first
+    Node& canvas = scene().create("Canvas");
+    Node& panel = scene().create("Panel", &canvas);
+    Node& title = scene().create("Title", &panel);
+    Node& deadButton = scene().create("Button", &panel);
+    Node& button = scene().create("Button", &panel);
+    Node& deep = scene().create("Deep", &canvas);
+    Node& deepPanel = scene().create("Panel", &deep);
+    scene().create("Title", &deepPanel);
+    deadButton.destroy();
+
+    struct Case {
+        const char* path;
+        Node* expected;
+    };
+    for (const Case c :
+         {Case{"Canvas", &canvas}, Case{"Canvas/Panel/Title", &title}, Case{"Canvas/Panel/Button", &button},
+          Case{"Canvas/#0/#0", &title}, Case{"Canvas/#1/Panel", &deepPanel}, Case{"Canvas/#0/#2", &button},
+          Case{"Title", &title}, Case{"Panel/Title", &title}, Case{"Deep/Panel", &deepPanel},
+          Case{"Canvas/#7", nullptr}, Case{"Canvas/#x", nullptr}, Case{"Canvas/Nope", nullptr},
+          Case{"Canvas/Panel/Title/More", nullptr}, Case{"Nope/Panel", nullptr}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(scene().findPath(c.path), c.expected);
+    }
+    EXPECT_EQ(canvas.find("Panel"), &panel);
+    EXPECT_EQ(canvas.find("Title"), nullptr) << "find looks at direct children only";
+    EXPECT_EQ(canvas.findPath("Panel/#0"), &title);
+    EXPECT_EQ(panel.findPath("Button"), &button);
+
+    frames(1);  // once the dead one is freed, the live Button is child #1
+    EXPECT_EQ(scene().findPath("Canvas/#0/#1"), &button);
+}
+
+// --- Reparenting --------------------------------------------------------------------------------
+
+TEST_F(SceneTest, SetParentKeepsTheWorldPlacementOrTheLocalOneOnRequest) {
+    Node& parent = scene().create("Parent");
+    parent.setLocalPosition({100, 50});
+    parent.setLocalScale(2);
+    Node& other = scene().create("Other");
+    other.setLocalPosition({-20, 10});
+    other.setLocalScale(0.5f);
+
+    Node& n = scene().create("N");
+    n.setLocalPosition({10, 10});
+    n.setParent(&parent);  // keepWorld by default
+    EXPECT_EQ(n.parent(), &parent);
+    EXPECT_EQ(parent.child(0), &n);
+    EXPECT_EQ(n.worldPosition(), (Vec2{10, 10}));
+    EXPECT_FLOAT_EQ(n.worldScale(), 1);
+    EXPECT_EQ(n.localPosition(), (Vec2{-45, -20}));
+    EXPECT_FLOAT_EQ(n.localScale(), 0.5f);
+
+    n.setParent(&other, /*keepWorld=*/false);
+    EXPECT_EQ(n.localPosition(), (Vec2{-45, -20}));
+    EXPECT_FLOAT_EQ(n.localScale(), 0.5f);
+    EXPECT_EQ(n.worldPosition(), (Vec2{-20 - 22.5f, 10 - 10}));
+    EXPECT_EQ(parent.childCount(), 0u);
+
+    n.setParent(nullptr);  // back to a root, still where it was in the world
+    EXPECT_EQ(n.parent(), nullptr);
+    EXPECT_EQ(n.worldPosition(), (Vec2{-42.5f, 0}));
+    EXPECT_FLOAT_EQ(n.worldScale(), 0.25f);
+    EXPECT_EQ(scene().roots().back(), &n);
+}
+
+TEST_F(SceneTest, SetParentToTheSameParentMovesToTheEnd) {
+    Node& p = scene().create("P");
+    Node& a = scene().create("A", &p);
+    Node& b = scene().create("B", &p);
+    a.setParent(&p);
+    EXPECT_EQ(p.children(), (std::vector<Node*>{&b, &a}));
+    b.setSiblingIndex(5);
+    EXPECT_EQ(b.siblingIndex(), 1);
+    b.setSiblingIndex(-3);
+    EXPECT_EQ(p.children(), (std::vector<Node*>{&b, &a}));
+}
+
+// --- Active flags -------------------------------------------------------------------------------
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsAncestorsWithOneCallbackPerChange) {
+    Node& a = make("A");
+    Node& b = make("B", &a);
+    Node& c = make("C", &b);
+    takeLog();
+
+    a.setActive(false);
+    EXPECT_EQ(takeLog(), (Log{"A disable", "B disable", "C disable"}));
+    EXPECT_FALSE(c.activeInHierarchy());
+    EXPECT_TRUE(c.activeSelf());
+
+    c.setActive(false);  // already inactive in the hierarchy: nothing changes for it
+    a.setActive(false);  // no change at all
+    EXPECT_EQ(takeLog(), Log{});
+
+    a.setActive(true);
+    EXPECT_EQ(takeLog(), (Log{"A enable", "B enable"})) << "C is still switched off itself";
+    EXPECT_FALSE(c.activeInHierarchy());
+
+    c.setActive(true);
+    EXPECT_EQ(takeLog(), (Log{"C enable"}));
+
+    // Moving under an inactive parent disables, moving out enables again.
+    Node& hidden = make("Hidden");
+    hidden.setActive(false);
+    takeLog();
+    b.setParent(&hidden);
+    EXPECT_EQ(takeLog(), (Log{"B disable", "C disable"}));
+    b.setParent(nullptr);
+    EXPECT_EQ(takeLog(), (Log{"B enable", "C enable"}));
+
+    // A node created under an inactive parent starts inactive, and inactive nodes get no updates.
+    Node& late = make("Late", &hidden);
+    EXPECT_FALSE(late.activeInHierarchy());
+    takeLog();
+    frames(1);
+    EXPECT_EQ(takeLog(), (Log{"A update", "B update", "C update"}));
+}
+
+}  // namespace
+}  // namespace quorl_test
