@@ -93,9 +93,11 @@ void Physics::step() {
         if (!e.listener->isActiveAndEnabled() || !e.other->isActiveAndEnabled()) continue;
         const auto& comps = e.listener->node().components();
         for (size_t k = 0; k < comps.size(); ++k) {
+            // A handler may hide, destroy or even free either side: no more enters for it then.
+            if (!scene->alive(e.listenerId) || !scene->alive(e.otherId)) break;
+            if (!e.listener->isActiveAndEnabled() || !e.other->isActiveAndEnabled()) break;
             Component* c = comps[k];
             if (!c->destroyed() && c->enabled()) c->onTriggerEnter(*e.other);
-            if (!scene->alive(e.otherId)) break;
         }
     }
 }
