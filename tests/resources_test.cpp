@@ -1,0 +1,127 @@
+// Templates and data files from a temporary assets folder: what a good one builds, and that every
+// broken one fails with a message naming the file and the field, leaving nothing behind.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/asset_error.h"
+#include "engine/ui/widgets.h"
+#include "tests/support/engine_fixture.h"
+
+namespace quorl_test {
+namespace {
+
+using engine::AssetError;
+using engine::Node;
+
+class ResourcesTest : public EngineTest {
+  protected:
+    engine::Resources& res() { return eng().resources(); }
+
+    /// The message of the AssetError `fn` throws (a failure if it throws nothing).
+    template <class Fn>
+    std::string errorOf(Fn fn) {
+        try {
+            fn();
+        } catch (const AssetError& e) {
+            return e.what();
+        }
+        ADD_FAILURE() << "no AssetError";
+        return {};
+    }
+};
+
+TEST_F(ResourcesTest, ATemplateBuildsItsTreeAndWakesComponentsOnceItIsWhole) {
+    // The toggle names its group by a path to a sibling that comes after it: that only resolves if
+    // awake() waits for the whole tree.
+    writeAsset("UI/Tabs.json", R"({
+        "name": "Tabs",
+        "rect": {"size": [600, 100], "pos": [0, 50]},
+        "children": [
+            {"name": "First", "rect": {"size": [100, 100]},
+             "components": [{"type": "Image", "color": "#FF000080"},
+                            {"type": "Toggle", "group": "Group", "isOn": true}]},
+            {"name": "Hidden", "active": false, "scale": 2},
+            {"name": "Group", "components": [{"type": "ToggleGroup"}]}
+        ]
+    })");
+    Node& tabs = res().instantiate("UI/Tabs", nullptr);
+    EXPECT_EQ(tabs.name(), "Tabs");
+    EXPECT_EQ(tabs.rectSize().x, 600);
+    Node* first = tabs.findPath("First");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->get<engine::Toggle>(), nullptr);
+    EXPECT_EQ(first->get<engine::Toggle>()->group(), tabs.findPath("Group")->get<engine::ToggleGroup>());
+    EXPECT_TRUE(first->get<engine::Toggle>()->isOn());
+    EXPECT_FLOAT_EQ(first->get<engine::Image>()->color().a, 128 / 255.0f);
+    EXPECT_FALSE(tabs.findPath("#1")->activeSelf());
+    EXPECT_FLOAT_EQ(tabs.findPath("Hidden")->localScale(), 2);
+}
+
+TEST_F(ResourcesTest, ABrokenTemplateNamesTheFileAndTheFieldAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file at all
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {"Missing", nullptr, {"Missing.json", "missing"}},
+        {"Malformed", R"({"name": "A", "children": [)", {"Malformed.json", "malformed JSON"}},
+        {"NotAnObject", R"([1, 2])", {"NotAnObject.json", "expected an object"}},
+        {"WrongType", R"({"name": "A", "scale": "big"})", {"WrongType.json", "'scale'", "expected a number"}},
+        {"WrongNested",
+         R"({"name": "A", "children": [{"name": "B"}, {"name": "C", "components": [{"type": "Text", "size": "x"}]}]})",
+         {"WrongNested.json", "'children[1].components[0].size'", "expected an integer"}},
+        {"MissingName",
+         R"({"name": "A", "children": [{"name": "B"}, {"scale": 1}]})",
+         {"MissingName.json", "'children[1].name'", "missing"}},
+        {"UnknownType",
+         R"({"name": "A", "components": [{"type": "Image"}, {"type": "Spinner"}]})",
+         {"UnknownType.json", "'components[1].type'", "Spinner"}},
+        {"BadEnum",
+         R"({"name": "A", "components": [{"type": "Collider", "shape": "star"}]})",
+         {"BadEnum.json", "'components[0].shape'", "circle"}},
+        {"BadColour",
+         R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Image", "color": "red"}]}]})",
+         {"BadColour.json", "'children[0].components[0].color'", "#RRGGBB"}},
+    };
+    frames(1);
+    const size_t before = scene().liveObjects();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("Broken/") + c.name;
+        if (c.text) writeAsset(path + ".json", c.text);
+        const std::string message = errorOf([&] { res().instantiate(path, nullptr); });
+        for (const auto& m : c.mentions)
+            EXPECT_NE(message.find(m), std::string::npos) << message << "\nlacks " << m;
+        EXPECT_EQ(scene().findAnywhere("A"), nullptr) << "a half-built tree was left in the scene";
+        frames(1);
+        EXPECT_EQ(scene().liveObjects(), before);
+    }
+}
+
+TEST_F(ResourcesTest, DataFileErrorsNameTheFile) {
+    writeAsset("Data/Levels.json", R"({"levels": [1, 2,]})");
+    struct Case {
+        const char* path;
+        std::vector<std::string> mentions;
+    };
+    for (const Case& c : {Case{"Data/Levels", {"Levels.json", "malformed JSON"}},
+                          Case{"Data/Nope", {"Nope.json", "missing"}}}) {
+        SCOPED_TRACE(c.path);
+        const std::string message = errorOf([&] { res().json(c.path); });
+        for (const auto& m : c.mentions)
+            EXPECT_NE(message.find(m), std::string::npos) << message << "\nlacks " << m;
+    }
+    EXPECT_NE(errorOf([&] { res().picture("Art/None", "field 'picture'"); }).find("field 'picture'"),
+              std::string::npos)
+        << "a missing picture says who asked for it";
+
+    writeAsset("Data/Levels.json", R"({"levels": [1, 2]})");  // fixed: a failed read was not cached
+    EXPECT_EQ(res().json("Data/Levels")["levels"].size(), 2u);
+}
+
+}  // namespace
+}  // namespace quorl_test
