@@ -1,5 +1,6 @@
 // The generated art as the game meets it: every creature model and prop template instantiated from the
 // shipped assets and held to the shape the game's code relies on.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -122,6 +123,32 @@ TEST_F(ArtTest, PropItemsCarryTheirKindAColliderAndAnIcon) {
         EXPECT_NEAR(std::max(icon.size.x, icon.size.y), 110, 25);
         prop.destroy();
     }
+}
+
+// Limbs, feelers and glyphs are strokes; their ends must bulge round past the end points, not stop square.
+TEST(ArmatureStrokeTest, EndsAreRoundCaps) {
+    const auto data = engine::parseArmature(
+        nlohmann::json::parse(R"({"size": [60, 20], "animations": {"idle": {"duration": 1}},
+            "parts": [{"name": "bar", "shape": "stroke", "points": [[-20, 0], [20, 0]], "width": 10,
+                       "fill": "#ffffff"}]})"),
+        "bar.json");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 120, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    {
+        engine::ArmatureRenderer armatures(renderer);
+        armatures.draw(*data, "idle", 0, {60, 20}, 2, false, 1);
+        SDL_RenderFlush(renderer);
+    }
+    auto alphaAt = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        return row[x] >> 24;
+    };
+    // At 2 px a unit the bar spans x 20..100 and its caps reach 10 px further on the centre line.
+    for (int x : {15, 60, 105}) EXPECT_GT(alphaAt(x, 20), 200u) << "inside the bar or a cap at x=" << x;
+    for (int x : {11, 109}) EXPECT_LT(alphaAt(x, 11), 40u) << "outside the cap's curve at x=" << x;
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

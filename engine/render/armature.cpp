@@ -487,9 +487,11 @@ void stroke(Mesh& mesh, const ArmaturePart& part, std::vector<Vec2> path, float 
         const auto rows = band(-halfWidth, halfWidth, blur, blur);
         mesh.strip(path, normals, part.closed, rows, c, alpha);
         if (part.closed) return;
+        // A cap sweeps half a turn from its start direction; starting from the opposite normal at the first
+        // point and from the normal itself at the last makes both halves bulge outwards, past the ends.
         const Vec2 n0 = normals.front(), n1 = normals.back();
-        mesh.cap(path.front(), n0 * (1 / std::sqrt(std::max(n0.lengthSquared(), 1e-6f))), rows, c, alpha, steps);
-        mesh.cap(path.back(), n1 * (-1 / std::sqrt(std::max(n1.lengthSquared(), 1e-6f))), rows, c, alpha, steps);
+        mesh.cap(path.front(), n0 * (-1 / std::sqrt(std::max(n0.lengthSquared(), 1e-6f))), rows, c, alpha, steps);
+        mesh.cap(path.back(), n1 * (1 / std::sqrt(std::max(n1.lengthSquared(), 1e-6f))), rows, c, alpha, steps);
     };
     if (ow > 0) {
         layer(w * 0.5f + ow, soft, part.outline);
