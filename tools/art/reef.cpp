@@ -295,7 +295,7 @@ Json giantSquid(Rig& rig, float ow) {
     const std::string red = "#c8324a", light = "#f08a8a", dark = "#6a1424";
     rig.animation("idle", 2.0f);
     // A deep red pulse around the top of the reef's food chain.
-    rig.ellipse("menace", {0, 0}, {46, 30}).fill(withAlpha("#b0102a", 0.35f)).soft(14)
+    rig.ellipse("menace", {0, 0}, {46, 34}).fill(withAlpha("#b0102a", 0.35f)).soft(14)
         .wave("idle", "alpha", 0.3f, 1).wave("idle", "scale", 0.04f, 1);
     const std::string a = whip(rig, "reachA", {{10, -3}, {24, -12}, {38, -8}, {46, -16}}, 4, 2.5f, light, ow * 0.7f, 10,
                                1, 0, 0.15f);
@@ -303,27 +303,27 @@ Json giantSquid(Rig& rig, float ow) {
     const std::string b = whip(rig, "reachB", {{10, 3}, {26, 12}, {40, 8}, {46, 18}}, 4, 2.5f, light, ow * 0.7f, 10, 1,
                                0.5f, 0.15f);
     rig.ellipse("clubB", {47, 20}, {4.5f, 3}, 30).paint(light, ow * 0.7f, 0.45f).parent(b);
-    const float ends[] = {-10, -3, 4, 10};
+    const float ends[] = {-15, -5, 5, 15};
     for (int i = 0; i < 4; ++i) {
         const float y = ends[i];
-        whip(rig, "arm" + std::to_string(i + 1), {{12, y * 0.3f}, {22, y * 0.9f}, {30, y * 1.1f + 2}, {36, y * 1.3f}},
-             7, 3, i % 2 ? red : mix(red, dark, 0.25f), ow, 9, 1, 0.25f * float(i), 0.14f);
+        whip(rig, "arm" + std::to_string(i + 1), {{12, y * 0.4f}, {23, y * 0.9f}, {32, y * 1.05f + 2}, {40, y * 1.2f}},
+             8, 3.5f, i % 2 ? red : mix(red, dark, 0.25f), ow, 9, 1, 0.25f * float(i), 0.14f);
     }
-    rig.polygon("fin", {{-30, 4}, {-48, 16}, {-44, 2}}).paint(red, ow, 0.45f).pivot({-34, 4})
+    rig.polygon("fin", {{-30, 6}, {-48, 20}, {-44, 2}}).paint(red, ow, 0.45f).pivot({-34, 4})
         .wave("idle", "rotation", 10, 1);
     rig.mirror("finB", "fin", 'y', 0, 0.5f);
-    rig.polygon("mantle", smooth({{-46, 0}, {-36, 8}, {-10, 14}, {6, 12}, {10, 0}, {6, -12}, {-10, -14}, {-36, -8}}, 3))
+    rig.polygon("mantle", smooth({{-46, 0}, {-36, 11}, {-10, 19}, {6, 16}, {10, 0}, {6, -16}, {-10, -19}, {-36, -11}}, 3))
         .paint(red, ow, 0.45f).pivot({6, 0}).wave("idle", "scaleY", 0.05f, 1);
     const Vec2 spots[] = {{-28, 4}, {-16, 8}, {-20, -6}, {-6, -2}};
     for (int i = 0; i < 4; ++i) rig.circle("spot" + std::to_string(i + 1), spots[i], i % 2 ? 2.4f : 3.2f).fill(light).parent("mantle");
-    rig.ellipse("head", {11, 0}, {8, 10}).paint(red, ow, 0.45f);
+    rig.ellipse("head", {11, 0}, {9, 13}).paint(red, ow, 0.45f);
     EyeStyle e;
     e.fierce = 3;
     e.lid = red;
     e.white = "#ffe9a0";
     e.iris = "#120406";
     e.look = 0.35f;
-    eye(rig, "eye", {11, 2}, 6, e, ow * 0.6f, "head");
+    eye(rig, "eye", {11, 3}, 7, e, ow * 0.6f, "head");
     return rig.build();
 }
 
