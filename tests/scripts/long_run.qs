@@ -2,5 +2,6 @@
 start 1
 wait 1800
 expect-state /run/isPlay true
-expect-state /run/creatures < 20
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
 expect-state /pool/idleCreatures < 200
