@@ -82,7 +82,7 @@ private:
 
 void BM_TideFrame(benchmark::State& state) {
     Tide tide;
-    for (int i = 0; i < 600; ++i) tide.frame();  // warm-up: the pool holds every grade it needs
+    for (int i = 0; i < 60 * 60; ++i) tide.frame();  // a minute of warm-up: the pool holds all it needs
     const long before = bench::gAllocations.load();
     int64_t frames = 0;
     for (auto _ : state) {
@@ -98,7 +98,7 @@ void BM_TideFrameDrawn(benchmark::State& state) {
     Tide tide;
     engine::SdlPresenter presenter(engine::SdlPresenter::Mode::Offscreen, 720, 1280);
     presenter.attach(tide.eng());
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 60 * 60; ++i) {
         tide.frame();
         presenter.draw(tide.eng().scene());
     }
