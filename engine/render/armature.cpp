@@ -18,6 +18,7 @@ constexpr const char* kChannelNames[kArmatureChannels] = {"x",      "y",      "r
 constexpr float kRestValues[kArmatureChannels] = {0, 0, 0, 1, 1, 1, 1};
 
 std::atomic<uint64_t> nextArmatureId{1};
+constexpr int kRebakesPerFrame = 4;  // a bake takes most of a millisecond on the CPU
 
 // ---------------------------------------------------------------------------------------------
 // Parsing
@@ -628,18 +629,32 @@ void ArmatureRenderer::evict() {
     }
 }
 
-ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int anim, int index, int bucket,
-                                                 bool mirrored) {
-    const uint64_t key = (data.id << 22) | (uint64_t(anim & 0xff) << 14) | (uint64_t(index & 0x1f) << 9) |
-                         (uint64_t((bucket + 128) & 0xff) << 1) | (mirrored ? 1u : 0u);
+void ArmatureRenderer::endFrame() {
+    ++frame_;
+    rebakes_ = 0;
+    if (frame_ % 64 == 0) std::erase_if(seen_, [&](const auto& kv) { return kv.second.last + 1 < frame_; });
+}
+
+bool ArmatureRenderer::held(const ArmatureData& data, int step) {
+    Seen& s = seen_[(data.id << 12) | uint64_t((step + 1024) & 0xfff)];
+    if (s.last + 1 < frame_ || s.first == 0) s.first = frame_ + 1;  // a new run (frames count from 1 here)
+    s.last = frame_;
+    return s.first <= frame_;
+}
+
+ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int anim, int index, int step,
+                                                 bool mirrored, bool bake) {
+    const uint64_t key = (data.id << 25) | (uint64_t(anim & 0xff) << 17) | (uint64_t(index & 0x1f) << 12) |
+                         (uint64_t((step + 1024) & 0x7ff) << 1) | (mirrored ? 1u : 0u);
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.lastUse = clock_;
         return &it->second;
     }
+    if (!bake) return nullptr;
 
     // Bake: draw the pose with a private software renderer, so blending is the same on every backend and the
     // caller's render target and scale are left alone, then upload as a static texture.
-    float scale = std::exp2(float(bucket) / 4);
+    float scale = std::exp2(float(step) / kStepsPerOctave);
     const float biggest = std::max(data.size.x, data.size.y) * 1.1f;
     if (biggest * scale + 4 > 2048) scale = (2048 - 4) / biggest;
     const int w = 2 * int(std::ceil((data.size.x * 1.1f * scale + 4) / 2));
@@ -702,13 +717,29 @@ void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation
     float u = std::fmod(time, duration) / duration;
     if (u < 0) u += 1;
     const int index = std::clamp(int(u * kFramesPerCycle), 0, kFramesPerCycle - 1);
-    const int bucket = std::clamp(int(std::lround(std::log2(pxPerUnit) * 4)), -60, 40);
+    const float octaves = std::clamp(std::log2(pxPerUnit), -15.0f, 10.0f);
+    const int exact = int(std::lround(octaves * kStepsPerOctave));
+    const int coarse = int(std::lround(octaves * 4)) * (kStepsPerOctave / 4);
     // The software renderer flips by rotating a temporary copy; a pre-mirrored frame is a plain blit.
     const bool mirrored = flipX && software_;
-    Frame* f = frame(data, anim, index, bucket, mirrored);
+    const bool steady = held(data, exact);  // noted on every draw, so cached frames keep the run going
+    Frame* f = frame(data, anim, index, exact, mirrored, false);
+    if (!f && steady) {
+        // A held scale bakes its own frame, but replacing stretched frames is spread over frames.
+        Frame* stretched = exact == coarse ? nullptr : frame(data, anim, index, coarse, mirrored, false);
+        if (!stretched || rebakes_ < kRebakesPerFrame) {
+            f = frame(data, anim, index, exact, mirrored, true);
+            if (stretched) ++rebakes_;
+        } else {
+            f = stretched;
+        }
+    }
+    if (!f) f = frame(data, anim, index, coarse, mirrored, true);
     if (!f) return;
 
-    const float k = pxPerUnit / f->scale;
+    // Within half a step of the frame's own scale the copy is 1:1, which is much cheaper than a stretch.
+    float k = pxPerUnit / f->scale;
+    if (std::fabs(std::log2(k)) <= 0.5f / kStepsPerOctave + 1e-4f) k = 1;
     const float w = float(f->w) * k, h = float(f->h) * k;
     const SDL_FRect dst{centerPx.x - w / 2, centerPx.y - h / 2, w, h};
     const auto a8 = Uint8(std::lround(clamp01(alpha) * 255));

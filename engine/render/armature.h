@@ -110,11 +110,14 @@ Vec2 armatureSize(const ArmatureData& data);
 float armatureChannelValue(const ArmaturePart& part, int anim, ArmatureChannel channel, float t);
 
 /// Draws armatures with an SDL renderer. Each pose is baked once into a cached texture (24 frames per
-/// animation cycle, keyed by data, animation, frame, a pixel-scale bucket and, on the software renderer,
-/// the facing), so a warm draw is a single texture copy.
+/// animation cycle, keyed by data, animation, frame, a pixel scale and, on the software renderer, the
+/// facing), so a warm draw is a single texture copy. A scale that holds across frames gets frames baked
+/// at that very pixel size (within 1/128 octave), copied 1:1; a changing one (a zoom) is drawn from the
+/// nearest quarter-octave frame, stretched, so it does not bake anew every frame.
 class ArmatureRenderer {
 public:
     static constexpr int kFramesPerCycle = 24;
+    static constexpr int kStepsPerOctave = 64;  // pixel-scale resolution of the cache
 
     explicit ArmatureRenderer(SDL_Renderer* renderer);
     ~ArmatureRenderer();  // frees cached textures
@@ -125,6 +128,9 @@ public:
     /// coordinates, y down), `pxPerUnit` pixels per world unit, mirrored when `flipX`, opacity `alpha` 0..1.
     void draw(const ArmatureData& data, std::string_view animation, float time, SDL_FPoint centerPx,
               float pxPerUnit, bool flipX, float alpha);
+    /// Ends a frame: a scale drawn in two frames running counts as held. Without calls to this, every
+    /// draw uses the quarter-octave frames.
+    void endFrame();
     /// Frees every cached texture.
     void clearCache();
     /// Bytes of texture memory held by the cache.
@@ -140,7 +146,10 @@ private:
         uint64_t lastUse = 0;
         Uint8 alphaMod = 255;
     };
-    Frame* frame(const ArmatureData& data, int anim, int index, int bucket, bool mirrored);
+    /// The cached frame at 2^(step / kStepsPerOctave) pixels per unit; baked when missing and `bake`.
+    Frame* frame(const ArmatureData& data, int anim, int index, int step, bool mirrored, bool bake);
+    /// Notes that `data` is drawn at `step` this frame; true when it was drawn so in the frame before.
+    bool held(const ArmatureData& data, int step);
     void evict();
 
     SDL_Renderer* renderer_;
@@ -149,6 +158,12 @@ private:
     size_t bytes_ = 0;
     size_t budget_ = size_t(256) << 20;
     uint64_t clock_ = 0;
+    struct Seen {
+        uint64_t first = 0, last = 0;  // frames of an unbroken run of draws at one scale
+    };
+    std::unordered_map<uint64_t, Seen> seen_;  // by data and step
+    uint64_t frame_ = 0;
+    int rebakes_ = 0;  // frames baked this frame to replace a stretched one
 };
 
 }  // namespace engine

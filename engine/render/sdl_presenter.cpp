@@ -28,6 +28,25 @@ uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 
 int roundPx(float v) { return int(std::floor(v + 0.5f)); }
 
+// True when the surface has no alpha channel or every pixel's alpha is 255.
+bool opaqueSurface(SDL_Surface* s) {
+    const Uint32 mask = s->format->Amask;
+    if (mask == 0) return true;
+    if (s->format->BytesPerPixel != 4) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return opaque;
+}
+
 /// A pixel rectangle by its edges (SDL pixels, y down).
 struct Edges {
     float x0, y0, x1, y1;
@@ -47,8 +66,15 @@ SDL_Rect snap(const Edges& e) { return snap(e.x0, e.y0, e.x1, e.y1); }
 struct SdlPresenter::PictureTexture {
     std::weak_ptr<const Picture> owner;  // expired: the address now belongs to another picture
     SDL_Texture* texture = nullptr;
+    bool opaque = false;  // every pixel has full alpha: drawn untinted-alpha, it can skip blending
+    // Software renderer: a copy stretched to the size the picture is drawn at, so the frame's blit
+    // is 1:1 instead of a stretch (rebuilt when that size has held for two draws in a row).
+    SDL_Texture* sized = nullptr;
+    int sizedW = 0, sizedH = 0;
+    int askedW = 0, askedH = 0;  // the size of the last draw that wanted a stretch
     ~PictureTexture() {
         if (texture) SDL_DestroyTexture(texture);
+        if (sized) SDL_DestroyTexture(sized);
     }
 };
 
@@ -84,6 +110,8 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height) : mode_(mode) {
             renderer_ = SDL_CreateSoftwareRenderer(surface_);
             if (!renderer_) sdlFailure("cannot create the software renderer");
         }
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         if (TTF_Init() != 0) throw AssetError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
         ttfInit_ = true;
         text_ = std::make_unique<TextRenderer>(renderer_);
@@ -222,9 +250,9 @@ bool SdlPresenter::pumpEvents(Engine& engine) {
     return open;
 }
 
-SDL_Texture* SdlPresenter::texture(const std::shared_ptr<const Picture>& picture) {
+SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const Picture>& picture) {
     const Picture* p = picture.get();
-    if (p == lastPicture_) return lastTexture_->texture;  // runs of sprites share one picture
+    if (p == lastPicture_) return *lastTexture_;  // runs of sprites share one picture
     auto& slot = pictures_[p];
     if (!slot || slot->owner.expired()) {
         if (!p->surface) throw AssetError(p->path + ": the picture has no pixels");
@@ -232,13 +260,47 @@ SDL_Texture* SdlPresenter::texture(const std::shared_ptr<const Picture>& picture
         t->owner = picture;
         t->texture = SDL_CreateTextureFromSurface(renderer_, p->surface);
         if (!t->texture) sdlFailure(p->path + ": cannot make a texture");
+        t->opaque = opaqueSurface(p->surface);
         SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
         slot = std::move(t);
     }
     lastPicture_ = p;
     lastTexture_ = slot.get();
-    return slot->texture;
+    return *slot;
+}
+
+SDL_Texture* SdlPresenter::stretched(PictureTexture& t, const Picture& pic, int w, int h) {
+    if (!software_) return nullptr;  // a GPU stretches for free
+    if (t.sized && t.sizedW == w && t.sizedH == h) return t.sized;
+    // A size seen once may be a tween passing through; stretch directly until it holds.
+    const bool held = t.askedW == w && t.askedH == h;
+    t.askedW = w;
+    t.askedH = h;
+    if (!held || int64_t(w) * h > int64_t(4096) * 4096 || pic.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    // The same linear stretch the renderer applies to a scaled copy, done once.
+    SDL_Texture* sized = nullptr;
+    if (SDL_SoftStretchLinear(pic.surface, nullptr, out, nullptr) == 0) sized = SDL_CreateTextureFromSurface(renderer_, out);
+    SDL_FreeSurface(out);
+    if (!sized) return nullptr;
+    if (t.sized) SDL_DestroyTexture(t.sized);
+    t.sized = sized;
+    t.sizedW = w;
+    t.sizedH = h;
+    return sized;
+}
+
+void SdlPresenter::clearIfPending(bool covered) {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    if (covered) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kCanvasClear.r, kCanvasClear.g, kCanvasClear.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlPresenter::render(const Scene& scene) {
@@ -255,12 +317,13 @@ void SdlPresenter::render(const Scene& scene) {
         SDL_RenderFillRect(renderer_, &vp);
         SDL_RenderSetClipRect(renderer_, &vp);
     } else {
-        SDL_SetRenderDrawColor(renderer_, kCanvasClear.r, kCanvasClear.g, kCanvasClear.b, 255);
-        SDL_RenderClear(renderer_);
+        clearPending_ = true;  // cleared before the first draw, unless that draw covers the canvas
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     for (const Node* root : scene.roots()) drawNode(*root, 1.0f);
+    clearIfPending(false);
     text_->endFrame();
+    armatures_->endFrame();
     // Forget textures of pictures that no longer exist.
     if (frame_ % 64 == 0) std::erase_if(pictures_, [](const auto& kv) { return kv.second->owner.expired(); });
 }
@@ -276,14 +339,19 @@ void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
 
     for (const Component* c : components) {
         if (c->destroyed() || !c->enabled()) continue;
-        if (auto* image = dynamic_cast<const Image*>(c))
+        // Only an image may cover the whole canvas and so stand in for the clear; it decides itself.
+        if (auto* image = dynamic_cast<const Image*>(c)) {
             drawImage(node, *image, alpha);
-        else if (auto* raw = dynamic_cast<const RawImage*>(c))
+        } else if (auto* raw = dynamic_cast<const RawImage*>(c)) {
+            clearIfPending(false);
             drawRawImage(node, *raw, alpha);
-        else if (auto* text = dynamic_cast<const Text*>(c))
+        } else if (auto* text = dynamic_cast<const Text*>(c)) {
+            clearIfPending(false);
             drawText(node, *text, alpha);
-        else if (auto* arm = dynamic_cast<const Armature*>(c))
+        } else if (auto* arm = dynamic_cast<const Armature*>(c)) {
+            clearIfPending(false);
             drawArmature(node, *arm, alpha);
+        }
     }
     for (const Node* child : node.children()) drawNode(*child, alpha);
 }
@@ -354,22 +422,26 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     if (dst.w() <= 0 || dst.h() <= 0 || offscreen(dst, outputW_, outputH_)) return;
     const SDL_Color tint{byte(c.r), byte(c.g), byte(c.b), a};
 
-    SDL_Texture* tex = image.picture() ? texture(image.picture()) : nullptr;
+    PictureTexture* pt = image.picture() ? &texture(image.picture()) : nullptr;
+    SDL_Texture* tex = pt ? pt->texture : nullptr;
     if (method == FillMethod::Radial && amount < 1) {
+        clearIfPending(false);
+        if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         radialFill(renderer_, tex, dst, amount, tint);
         return;
     }
     if (!tex) {
         if (method == FillMethod::Horizontal) dst.x1 = dst.x0 + dst.w() * amount;
         const SDL_Rect r = snap(dst);
+        clearIfPending(false);
         SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
         SDL_RenderFillRect(renderer_, &r);
         return;
     }
-    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(tex, tint.a);
     const Picture& pic = *image.picture();
     const int border = std::min({image.sliceBorder(), pic.width / 2, pic.height / 2});
+    // Full alpha over an opaque picture: a plain copy gives the same pixels as blending, faster.
+    const bool opaque = pt->opaque && tint.a == 255;
 
     if (border <= 0) {
         SDL_Rect src{0, 0, pic.width, pic.height};
@@ -378,9 +450,26 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             dst.x1 = dst.x0 + dst.w() * amount;
         }
         const SDL_Rect d = snap(dst);
-        if (d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
+        if (d.w <= 0 || d.h <= 0) return;
+        const SDL_Rect* from = &src;
+        if (src.w == pic.width && (d.w != pic.width || d.h != pic.height)) {
+            if (SDL_Texture* sized = stretched(*pt, pic, d.w, d.h)) {
+                tex = sized;
+                from = nullptr;
+            }
+        }
+        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
+        clearIfPending(opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ && d.y + d.h >= outputH_);
+        SDL_RenderCopy(renderer_, tex, from, &d);
         return;
     }
+
+    clearIfPending(false);
+    SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, tint.a);
 
     // Nine-slice: corners keep their picture size (in canvas units, so scaled like the canvas and
     // the node), edges stretch one way, the middle both; shrunk evenly if the rect is too small.
@@ -425,7 +514,9 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
     if (dst.w() <= 0 || dst.h() <= 0 || offscreen(dst, outputW_, outputH_)) return;
     const RawImage::UvRect uv = image.uvRect();
     if (!(uv.w > 0) || !(uv.h > 0)) return;
-    SDL_Texture* tex = texture(image.texture());
+    const PictureTexture& pt = texture(image.texture());
+    SDL_Texture* tex = pt.texture;
+    SDL_SetTextureBlendMode(tex, pt.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, byte(c.r), byte(c.g), byte(c.b));
     SDL_SetTextureAlphaMod(tex, a);
     const Picture& pic = *image.texture();

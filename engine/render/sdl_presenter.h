@@ -76,7 +76,11 @@ private:
     void drawRawImage(const Node& node, const RawImage& image, float alpha);
     void drawText(const Node& node, const Text& text, float alpha);
     void drawArmature(const Node& node, const Armature& armature, float alpha);
-    SDL_Texture* texture(const std::shared_ptr<const Picture>& picture);
+    PictureTexture& texture(const std::shared_ptr<const Picture>& picture);
+    /// The picture stretched to w × h pixels, kept for the next frames; nullptr: stretch it directly.
+    SDL_Texture* stretched(PictureTexture& t, const Picture& pic, int w, int h);
+    /// Clears the canvas if this frame has not yet; `covered`: the next draw overwrites all of it.
+    void clearIfPending(bool covered);
     void updateViewport();
     Vec2 toViewportPixels(float windowX, float windowY) const;
 
@@ -89,6 +93,8 @@ private:
     float pointScaleX_ = 1, pointScaleY_ = 1;  // output pixels per window unit (high-DPI)
     int outputW_ = 0, outputH_ = 0;
     bool clipped_ = false;  // the viewport is smaller than the output
+    bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel
+    bool clearPending_ = false;
 
     std::unordered_map<const Picture*, std::unique_ptr<PictureTexture>> pictures_;
     const Picture* lastPicture_ = nullptr;
