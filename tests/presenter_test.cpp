@@ -139,6 +139,26 @@ TEST_F(PresenterTest, InactiveNodesAndDisabledGraphicsAreSkipped) {
     EXPECT_EQ(at(0, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
+// The software renderer keeps stretched copies of pictures and skips the clear under an opaque
+// picture that covers the canvas: neither may leave an earlier frame behind.
+TEST_F(PresenterTest, AFrameShowsNothingOfTheFramesBefore) {
+    Image& ground = image({0, 0}, {720, 1280}, "red");
+    for (int i = 0; i < 3; ++i) draw();  // long enough for a stretched copy to be kept
+    EXPECT_EQ(at(300, 600) & 0xFFFFFF, 0xFF0000u);
+
+    ground.node().setRectSize({100, 100});
+    for (int i = 0; i < 3; ++i) {
+        draw();
+        EXPECT_TRUE(isBlack(at(300, 600))) << "frame " << i << ": the old full-size copy or no clear";
+        EXPECT_EQ(at(0, 0) & 0xFFFFFF, 0xFF0000u) << "frame " << i;
+        EXPECT_TRUE(isBlack(at(52, 0))) << "frame " << i;
+    }
+    ground.setColor({1, 1, 1, 0.5f});  // no longer opaque: blended over a cleared frame
+    draw();
+    EXPECT_TRUE(isBlack(at(300, 600)));
+    EXPECT_NEAR(rgb(at(0, 0)).r, 128, 2);
+}
+
 TEST_F(PresenterTest, LaterSiblingsAndChildrenDrawOnTop) {
     Node& back = box({0, 0}, {100, 100});
     back.add<Image>().setColor({1, 0, 0, 1});
