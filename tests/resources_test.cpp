@@ -86,6 +86,9 @@ TEST_F(ResourcesTest, ABrokenTemplateNamesTheFileAndTheFieldAndLeavesNothing) {
         {"BadColour",
          R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Image", "color": "red"}]}]})",
          {"BadColour.json", "'children[0].components[0].color'", "#RRGGBB"}},
+        {"BadToggleGroup",  // found only when the finished tree wakes up
+         R"({"name": "A", "children": [{"name": "T", "components": [{"type": "Toggle", "group": "Nope"}]}]})",
+         {"BadToggleGroup.json", "group 'Nope'"}},
     };
     frames(1);
     const size_t before = scene().liveObjects();

@@ -121,7 +121,16 @@ Node& Resources::instantiate(const nlohmann::json& tree, const std::string& name
         scene_.endBuild();
         throw;
     }
-    scene_.endBuild();
+    try {
+        scene_.endBuild();
+    } catch (const AssetError& e) {
+        // An awake() found the tree wrong: the error names the file, and the tree goes.
+        root->destroy();
+        throw AssetError(name + ": " + e.what());
+    } catch (...) {
+        root->destroy();
+        throw;
+    }
     return *root;
 }
 

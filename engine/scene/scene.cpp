@@ -77,12 +77,17 @@ void Scene::beginBuild() { ++building_; }
 void Scene::endBuild() {
     if (--building_ > 0) return;
     // awake() may add components or build further templates; those join the queue.
-    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
-        Component* c = pendingAwake_[i];
-        if (!c->destroyed() && !c->awoken_) {
-            c->awoken_ = true;
-            c->awake();
+    try {
+        for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+            Component* c = pendingAwake_[i];
+            if (!c->destroyed() && !c->awoken_) {
+                c->awoken_ = true;
+                c->awake();
+            }
         }
+    } catch (...) {
+        pendingAwake_.clear();  // the failed tree is thrown away by the caller; nothing of it wakes later
+        throw;
     }
     pendingAwake_.clear();
 }
