@@ -41,7 +41,8 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
         for (size_t layer = 0; gc.MainCanvas && layer < 7; ++layer)
             for (auto* child : gc.GetUILayer(UILayer(layer))->children())
                 if (child->activeSelf())
-                    if (auto it = gc.UIGameObjects.find(child->name()); it != gc.UIGameObjects.end() && it->second)
+                    if (auto it = gc.UIGameObjects.find(child->name());
+                        it != gc.UIGameObjects.end() && it->second)
                         screens.push_back(child->name());
         s["screens"] = screens;
         if (auto* hud = gc.FindUI<GamUI>("GamUI")) {
@@ -70,10 +71,14 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
                 {"route", int(sm.nowLevel) + 1}};
     if (PlayerScript* p = sm.playerScript.get()) {
         const auto pos = p->node().worldPosition();
-        s["player"] = {{"grade", p->Grade()},       {"ex", p->ex},
-                       {"hp", p->Hp()},             {"isPlay", p->IsPlay},
-                       {"invincible", p->IsInvincible()}, {"upGrade", p->IsUPGrade},
-                       {"doubleEx", p->DoubleEx() == 2}, {"x", pos.x},
+        s["player"] = {{"grade", p->Grade()},
+                       {"ex", p->ex},
+                       {"hp", p->Hp()},
+                       {"isPlay", p->IsPlay},
+                       {"invincible", p->IsInvincible()},
+                       {"upGrade", p->IsUPGrade},
+                       {"doubleEx", p->DoubleEx() == 2},
+                       {"x", pos.x},
                        {"y", pos.y}};
     }
     if (ObjectPool::Exists())

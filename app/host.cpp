@@ -59,7 +59,7 @@ void Host::runFrames(int n) {
 void Host::screenshot(const std::filesystem::path& file) {
     if (!offscreen_)
         offscreen_ = std::make_unique<engine::SdlPresenter>(engine::SdlPresenter::Mode::Offscreen,
-                                                             options_.screenWidth, options_.screenHeight);
+                                                            options_.screenWidth, options_.screenHeight);
     offscreen_->saveScreenshot(engine_->scene(), file);
 }
 

@@ -20,10 +20,12 @@ double parseNumber(const std::string& opt, const std::string& v) {
 std::string usage() {
     return "usage: quorl [options]\n"
            "With no options the game opens in a window (the mouse is the finger; F11: full screen).\n"
-           "  --headless           run without a window, at 60 simulated frames per second, as fast as possible\n"
+           "  --headless           run without a window, at 60 simulated frames per second, as fast as "
+           "possible\n"
            "  --screen WxH         headless screen size in pixels (default 720x1280)\n"
            "  --seconds S          end after S seconds of simulated time (headless)\n"
-           "  --script FILE        run a test script headless and print its results; '-' reads standard input\n"
+           "  --script FILE        run a test script headless and print its results; '-' reads standard "
+           "input\n"
            "  --assets DIR         the assets folder (default: beside the program)\n"
            "  --data-dir DIR       where the player's record is kept (default: $XDG_DATA_HOME/quorl)\n"
            "  --memory-store       keep the player's record in memory only (nothing is written)\n"
@@ -44,7 +46,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw std::invalid_argument(a + ": missing value");
             return args[++i];
         };
-        if (a == "--headless") o.headless = true;
+        if (a == "--headless")
+            o.headless = true;
         else if (a == "--screen") {
             const std::string& v = value();
             auto x = v.find('x');
@@ -60,22 +63,35 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw std::invalid_argument("--screen: expected WxH (16 to 8192), got '" + v + "'");
             o.screenWidth = w;
             o.screenHeight = h;
-        } else if (a == "--seconds") o.seconds = parseNumber(a, value());
-        else if (a == "--script") o.script = value();
-        else if (a == "--assets") o.assets = value();
-        else if (a == "--data-dir") o.dataDir = value();
-        else if (a == "--memory-store") o.memoryStore = true;
+        } else if (a == "--seconds")
+            o.seconds = parseNumber(a, value());
+        else if (a == "--script")
+            o.script = value();
+        else if (a == "--assets")
+            o.assets = value();
+        else if (a == "--data-dir")
+            o.dataDir = value();
+        else if (a == "--memory-store")
+            o.memoryStore = true;
         else if (a == "--seed") {
             double d = parseNumber(a, value());
-            if (d > 4294967295.0 || d != double(uint64_t(d))) throw std::invalid_argument("--seed: expected an integer");
+            if (d > 4294967295.0 || d != double(uint64_t(d)))
+                throw std::invalid_argument("--seed: expected an integer");
             o.seed = uint32_t(d);
-        } else if (a == "--lang") o.language = value();
-        else if (a == "--log") o.logFile = value();
-        else if (a == "--template") o.templatePath = value();
-        else if (a == "--dev") o.dev = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else throw std::invalid_argument("unknown option '" + a + "' (see --help)");
+        } else if (a == "--lang")
+            o.language = value();
+        else if (a == "--log")
+            o.logFile = value();
+        else if (a == "--template")
+            o.templatePath = value();
+        else if (a == "--dev")
+            o.dev = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else
+            throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
     if (o.script) o.headless = true;
     return o;

@@ -15,7 +15,8 @@ public:
     }
     void awake() override {
         auto* button = node().get<engine::Button>();
-        if (!button) throw engine::AssetError("ClickSetsText on '" + node().name() + "' needs a Button on its node");
+        if (!button)
+            throw engine::AssetError("ClickSetsText on '" + node().name() + "' needs a Button on its node");
         button->onClick.add([this] {
             if (auto* n = engine().scene().findPath(target_))
                 if (auto* t = n->get<engine::Text>()) t->setText(text_);
@@ -27,6 +28,8 @@ private:
 };
 }  // namespace
 
-void registerSandboxComponents(engine::Engine& engine) { engine.registry().add<ClickSetsText>("ClickSetsText"); }
+void registerSandboxComponents(engine::Engine& engine) {
+    engine.registry().add<ClickSetsText>("ClickSetsText");
+}
 
 }  // namespace app

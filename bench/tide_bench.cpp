@@ -108,7 +108,8 @@ void BM_TideFrameDrawn(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         tide.frame();
         presenter.draw(tide.eng().scene());
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];

@@ -62,7 +62,8 @@ void Engine::forgetNode(Node& n) { tweens_.killAll(n); }
 void Engine::frame(int64_t realDeltaUs) {
     input_.beginFrame();
     if (input_.pressedThisFrame()) pointer_.press(*scene_, platform_.screenToWorld(input_.pressPosition()));
-    if (input_.releasedThisFrame()) pointer_.release(*scene_, platform_.screenToWorld(input_.releasePosition()));
+    if (input_.releasedThisFrame())
+        pointer_.release(*scene_, platform_.screenToWorld(input_.releasePosition()));
 
     const int steps = time_.beginFrame(realDeltaUs);
     for (int i = 0; i < steps; ++i) {

@@ -26,7 +26,9 @@ engine::Node& part(engine::Node& from, const char* name, const engine::Node& mod
 }
 engine::Armature& armatureOf(engine::Node& n, const engine::Node& model) {
     auto* a = n.get<engine::Armature>();
-    if (!a) throw engine::AssetError("creature model '" + model.name() + "': \"" + n.name() + "\" has no Armature");
+    if (!a)
+        throw engine::AssetError("creature model '" + model.name() + "': \"" + n.name() +
+                                 "\" has no Armature");
     return *a;
 }
 }  // namespace
@@ -35,7 +37,8 @@ void ObjColl::Init() {
     engine::Node& root = node();
     SkinnedMeshRenderer = root.child(0);
     if (!SkinnedMeshRenderer || !SkinnedMeshRenderer->get<engine::Armature>())
-        throw engine::AssetError("creature model '" + root.name() + "': the first child must hold the body's Armature");
+        throw engine::AssetError("creature model '" + root.name() +
+                                 "': the first child must hold the body's Armature");
     TrmCanvas = &part(root, "Canvas", root);
     LvText = part(*TrmCanvas, "LV", root).get<engine::Text>();
     if (!LvText) throw engine::AssetError("creature model '" + root.name() + "': \"LV\" has no Text");
@@ -44,7 +47,9 @@ void ObjColl::Init() {
     for (size_t i = 0; i < 3; ++i) {
         engine::Node* c = TrmHP->child(i);
         engine::Image* img = c ? c->get<engine::Image>() : nullptr;
-        if (!img) throw engine::AssetError("creature model '" + root.name() + "': \"HP\" needs three Image children");
+        if (!img)
+            throw engine::AssetError("creature model '" + root.name() +
+                                     "': \"HP\" needs three Image children");
         HPimages.push_back(img);
         c->setActive(false);
     }

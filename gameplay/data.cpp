@@ -8,16 +8,21 @@ namespace quorl {
 
 const char* propName(PropEnum p) {
     switch (p) {
-        case PropEnum::MaxGrade: return "MaxGrade";
-        case PropEnum::UPEX: return "UPEX";
-        case PropEnum::Bomb: return "Bomb";
-        case PropEnum::DoubleEX: return "DoubleEX";
+        case PropEnum::MaxGrade:
+            return "MaxGrade";
+        case PropEnum::UPEX:
+            return "UPEX";
+        case PropEnum::Bomb:
+            return "Bomb";
+        case PropEnum::DoubleEX:
+            return "DoubleEX";
     }
     return "MaxGrade";
 }
 
 namespace {
-std::vector<std::string> modelList(engine::Resources& res, const engine::Fields& f, const char* key, size_t grades) {
+std::vector<std::string> modelList(engine::Resources& res, const engine::Fields& f, const char* key,
+                                   size_t grades) {
     auto list = f.strings(key, true);
     if (list.size() != grades)
         f.fail(key, "expected " + std::to_string(grades) + " model templates, one per grade, got " +
@@ -38,7 +43,8 @@ ObjDateInfo loadObjDateInfo(engine::Resources& res, const std::string& path) {
     for (size_t i = 0; i < grades.size(); ++i) {
         ObjData d{grades[i].integer("Grade"), grades[i].integer("EX"), grades[i].integer("exUpperLimit")};
         if (d.Grade != int(i) + 1)
-            grades[i].fail("Grade", "grades must run 1, 2, 3 ... in order; expected " + std::to_string(i + 1));
+            grades[i].fail("Grade",
+                           "grades must run 1, 2, 3 ... in order; expected " + std::to_string(i + 1));
         if (i > 0 && d.exUpperLimit <= info.objDatas.back().exUpperLimit)
             grades[i].fail("exUpperLimit", "must be greater than the grade below's (" +
                                                std::to_string(info.objDatas.back().exUpperLimit) + ")");

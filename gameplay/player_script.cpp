@@ -32,8 +32,8 @@ void PlayerScript::SetSpeedAndBorder(engine::Vec2 max, engine::Vec2 min, float X
 
 void PlayerScript::Show() {
     IsPlay = true;
-    node().setWorldPosition({MinBorder.x + (MaxBorder.x - MinBorder.x) * 0.5f,
-                             MinBorder.y + (MaxBorder.y - MinBorder.y) * 0.5f});
+    node().setWorldPosition(
+        {MinBorder.x + (MaxBorder.x - MinBorder.x) * 0.5f, MinBorder.y + (MaxBorder.y - MinBorder.y) * 0.5f});
     GetNewMode(grade);
     AudioManager::Instance().Play("UpGroud");
 }
@@ -59,7 +59,8 @@ void PlayerScript::Operation() {
 
 void PlayerScript::PlayerMove(engine::Vec2 v3) {
     const engine::Vec2 p = node().worldPosition() + engine::Vec2{speedX * v3.x, speedY * v3.y};
-    node().setWorldPosition({std::clamp(p.x, MinBorder.x, MaxBorder.x), std::clamp(p.y, MinBorder.y, MaxBorder.y)});
+    node().setWorldPosition(
+        {std::clamp(p.x, MinBorder.x, MaxBorder.x), std::clamp(p.y, MinBorder.y, MaxBorder.y)});
 }
 
 void PlayerScript::PlayerRota(float Y) {
@@ -103,7 +104,8 @@ void PlayerScript::UpGrade(int G) {
     exUpperLimit = objData.exUpperLimit;
     SceneManager::Instance().LevelControl();
     auto& store = eng().store();
-    if (grade == 4 && store.get(GameTools::RateInterfaceOneKey, 0) == 0) store.set(GameTools::RateInterfaceOneKey, 1);
+    if (grade == 4 && store.get(GameTools::RateInterfaceOneKey, 0) == 0)
+        store.set(GameTools::RateInterfaceOneKey, 1);
     if (IsUPGrade) return;
     GetNewMode(G);
     AudioManager::Instance().Play("UpGroud");

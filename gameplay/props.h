@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/core/math.h"
+#include "engine/scene/component.h"
 #include "gameplay/data.h"
 #include "gameplay/queue_control.h"
-#include "engine/scene/component.h"
 
 namespace quorl {
 

@@ -24,7 +24,8 @@ void SceneManager::Init() {
     ObjTransform = SceneTransform->find("Obj");
     PropsTransform = SceneTransform->find("Props");
     if (!ObjTransform || !PropsTransform || !SceneTransform->find("Plane"))
-        throw engine::AssetError("Prefabs/UI/GlobalCanvasGroup: the Scene layer needs children \"Obj\", \"Props\" and \"Plane\"");
+        throw engine::AssetError(
+            "Prefabs/UI/GlobalCanvasGroup: the Scene layer needs children \"Obj\", \"Props\" and \"Plane\"");
     ObjectPool::Instance().Init();
 }
 
@@ -119,13 +120,16 @@ const ObjData& SceneManager::GetObjData(int index) {
     const auto& grades = QuorlGameManager::Instance().objDateInfo.objDatas;
     size_t at = 0;
     if (index != 0) {
-        if (playerScript && playerScript->Grade() == int(grades.size()) - 1) eng().routines().stop(*this, "LoadProp");
+        if (playerScript && playerScript->Grade() == int(grades.size()) - 1)
+            eng().routines().stop(*this, "LoadProp");
         at = size_t(index - 1);
     }
     return grades.at(at);
 }
 
-const std::string& SceneManager::GetMode(int index) const { return keyValueModes.at(nowLevel).at(size_t(index - 1)); }
+const std::string& SceneManager::GetMode(int index) const {
+    return keyValueModes.at(nowLevel).at(size_t(index - 1));
+}
 
 void SceneManager::End() {
     auto creatures = mowaI;

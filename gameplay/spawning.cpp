@@ -86,7 +86,8 @@ engine::Routine SceneManager::LoadAI() {
             isTide = true;
             TideTime = 10;
             eng().log().info("大虫虫来啦！！！！！！！！！！！！！");
-            if (auto* hud = GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle)) hud->DoWarning();
+            if (auto* hud = GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle))
+                hud->DoWarning();
             co_await engine::WaitGame{3};
             continue;
         }

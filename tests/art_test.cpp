@@ -38,7 +38,8 @@ const engine::ArmatureData& armatureOn(const engine::Node& node, const std::stri
         static const engine::ArmatureData none;
         return none;
     }
-    EXPECT_GT(engine::armatureDuration(*a->data(), animation), 0) << node.name() << " lacks '" << animation << "'";
+    EXPECT_GT(engine::armatureDuration(*a->data(), animation), 0)
+        << node.name() << " lacks '" << animation << "'";
     return *a->data();
 }
 
@@ -104,10 +105,12 @@ TEST_F(ArtTest, PropItemsCarryTheirKindAColliderAndAnIcon) {
         bool (*isKind)(const engine::Node&);
     };
     const Case cases[] = {
-        {"Prefabs/PropItem/MaxGrade", [](const engine::Node& n) { return n.get<quorl::PropMaxGrade>() != nullptr; }},
+        {"Prefabs/PropItem/MaxGrade",
+         [](const engine::Node& n) { return n.get<quorl::PropMaxGrade>() != nullptr; }},
         {"Prefabs/PropItem/UPEX", [](const engine::Node& n) { return n.get<quorl::PropUPEX>() != nullptr; }},
         {"Prefabs/PropItem/Bomb", [](const engine::Node& n) { return n.get<quorl::PropBomb>() != nullptr; }},
-        {"Prefabs/PropItem/DoubleEX", [](const engine::Node& n) { return n.get<quorl::PropDoubleEX>() != nullptr; }},
+        {"Prefabs/PropItem/DoubleEX",
+         [](const engine::Node& n) { return n.get<quorl::PropDoubleEX>() != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -141,7 +144,8 @@ TEST(ArmatureStrokeTest, EndsAreRoundCaps) {
         SDL_RenderFlush(renderer);
     }
     auto alphaAt = [&](int x, int y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         return row[x] >> 24;
     };
     // At 2 px a unit the bar spans x 20..100 and its caps reach 10 px further on the centre line.

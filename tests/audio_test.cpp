@@ -31,7 +31,8 @@ std::shared_ptr<AudioClip> tone(const std::string& name, double seconds, double 
     clip->channels = channels;
     auto frames = static_cast<std::size_t>(seconds * clip->sampleRate);
     for (std::size_t i = 0; i < frames; ++i) {
-        auto v = static_cast<int16_t>(amplitude * 32767 * std::sin(2 * std::numbers::pi * 440.0 * i / clip->sampleRate));
+        auto v = static_cast<int16_t>(amplitude * 32767 *
+                                      std::sin(2 * std::numbers::pi * 440.0 * i / clip->sampleRate));
         for (int c = 0; c < channels; ++c) clip->samples.push_back(v);
     }
     return clip;
@@ -45,9 +46,12 @@ int peak(const std::vector<int16_t>& samples) {
 
 std::string modeName(Audio::Mode mode) {
     switch (mode) {
-        case Audio::Mode::Device: return "Device";
-        case Audio::Mode::Recording: return "Recording";
-        case Audio::Mode::Loopback: return "Loopback";
+        case Audio::Mode::Device:
+            return "Device";
+        case Audio::Mode::Recording:
+            return "Recording";
+        case Audio::Mode::Loopback:
+            return "Loopback";
     }
     return "?";
 }
@@ -241,7 +245,7 @@ TEST(Audio, LoopbackMixFollowsPlaybackAndVolume) {
 
     audio.advance(0.1);
     EXPECT_EQ(audio.lastMix().size(), 2u * 4410u);  // stereo frames for exactly the time given
-    EXPECT_LE(peak(audio.lastMix()), 1);  // OpenAL dithers its 16-bit output
+    EXPECT_LE(peak(audio.lastMix()), 1);            // OpenAL dithers its 16-bit output
 
     audio.play(src);
     audio.advance(0.1);
@@ -464,7 +468,8 @@ TEST_F(WavFiles, BadFilesThrowAssetErrorNamingTheFile) {
             std::string message = e.what();
             EXPECT_NE(message.find(path.string()), std::string::npos) << message;
             // The reason follows the file name.
-            EXPECT_GT(message.size(), path.string().size() + std::string(": cannot load WAV: ").size()) << message;
+            EXPECT_GT(message.size(), path.string().size() + std::string(": cannot load WAV: ").size())
+                << message;
         }
     }
 }

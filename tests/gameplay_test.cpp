@@ -287,11 +287,12 @@ TEST_F(RunTest, ALaneEndingAtXZeroCountsAsTheRightEnd) {
 TEST_F(RunTest, ContactsEatSmallerAndEqualAndHurtByTheGradeDifference) {
     struct Case {
         int player, creature;
-        int hp;     // after the contact
+        int hp;  // after the contact
         bool eats;
     };
     const Case cases[] = {
-        {3, 2, 3, true}, {3, 3, 3, true}, {3, 4, 2, false}, {3, 5, 1, false}, {3, 6, 0, false}, {2, 9, -4, false},
+        {3, 2, 3, true},  {3, 3, 3, true},  {3, 4, 2, false},
+        {3, 5, 1, false}, {3, 6, 0, false}, {2, 9, -4, false},
     };
     for (const auto& c : cases) {
         quietRun(c.player);

@@ -48,9 +48,8 @@ protected:
         // Left half green, right half blue: shows which part of a texture lands where.
         writePng(dir_ / "halves.png", 16, 2, [](int x, int) { return x < 8 ? 0xFF00FF00u : 0xFF0000FFu; });
         // A red 2-pixel frame around white, for nine-slicing.
-        writePng(dir_ / "frame.png", 8, 8, [](int x, int y) {
-            return x < 2 || y < 2 || x >= 6 || y >= 6 ? 0xFFFF0000u : 0xFFFFFFFFu;
-        });
+        writePng(dir_ / "frame.png", 8, 8,
+                 [](int x, int y) { return x < 2 || y < 2 || x >= 6 || y >= 6 ? 0xFFFF0000u : 0xFFFFFFFFu; });
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -110,8 +109,8 @@ TEST_F(PresenterTest, CanvasGroupsAndColourAlphaMultiply) {
         float outer, inner, colourAlpha;
         int expected;  // grey level of white over black
     };
-    for (Case c : {Case{1, 1, 1, 255}, Case{0.5f, 1, 1, 128}, Case{0.5f, 0.5f, 1, 64}, Case{1, 0.5f, 0.5f, 64},
-                   Case{0, 1, 1, 0}, Case{1, 1, 0, 0}}) {
+    for (Case c : {Case{1, 1, 1, 255}, Case{0.5f, 1, 1, 128}, Case{0.5f, 0.5f, 1, 64},
+                   Case{1, 0.5f, 0.5f, 64}, Case{0, 1, 1, 0}, Case{1, 1, 0, 0}}) {
         SCOPED_TRACE(testing::Message() << c.outer << " x " << c.inner << " x " << c.colourAlpha);
         Node& outer = box({0, 0}, {300, 300});
         outer.add<CanvasGroup>().setAlpha(c.outer);
@@ -163,7 +162,7 @@ TEST_F(PresenterTest, LaterSiblingsAndChildrenDrawOnTop) {
     Node& back = box({0, 0}, {100, 100});
     back.add<Image>().setColor({1, 0, 0, 1});
     image({0, 0}, {50, 50}, nullptr, {0, 0, 1, 1}, &back);  // child of the red one
-    image({40, 0}, {40, 40}, nullptr, {0, 1, 0, 1});         // later sibling of the red one
+    image({40, 0}, {40, 40}, nullptr, {0, 1, 0, 1});        // later sibling of the red one
     draw();
     EXPECT_EQ(at(0, 0) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(at(45, 0) & 0xFFFFFF, 0x00FF00u);
@@ -230,8 +229,9 @@ TEST_F(PresenterTest, RawImageRepeatsItsTextureAcrossTheUvRect) {
         RawImage::UvRect uv;
         std::string expected;  // colour at x = -75, -25, 25, 75: G or B
     };
-    for (const Case& c : {Case{{0, 0, 1, 1}, "GGBB"}, Case{{0, 0, 2, 1}, "GBGB"}, Case{{0.5f, 0, 1, 1}, "BBGG"},
-                          Case{{-0.5f, 3, 1, 1}, "BBGG"}, Case{{0.25f, 0, 0.5f, 1}, "GGBB"}}) {
+    for (const Case& c :
+         {Case{{0, 0, 1, 1}, "GGBB"}, Case{{0, 0, 2, 1}, "GBGB"}, Case{{0.5f, 0, 1, 1}, "BBGG"},
+          Case{{-0.5f, 3, 1, 1}, "BBGG"}, Case{{0.25f, 0, 0.5f, 1}, "GGBB"}}) {
         SCOPED_TRACE(c.expected);
         Node& n = box({0, 0}, {200, 100});
         auto& raw = n.add<RawImage>();
@@ -348,7 +348,9 @@ TEST_F(PresenterTest, ScreenshotWritesTheFrameAsPng) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 720);
     EXPECT_EQ(s->h, 1280);
-    auto px = [&](int x, int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x]; };
+    auto px = [&](int x, int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+    };
     EXPECT_EQ(px(360, 640) & 0xFFFFFF, 0xFF0000u);
     EXPECT_TRUE(isBlack(px(100, 100)));
     SDL_FreeSurface(s);
@@ -394,7 +396,7 @@ TEST(Viewport, LetterboxesTheCanvasUniformly) {
 
 TEST_F(PresenterTest, OffscreenOfAnotherShapeLetterboxesWithBars) {
     SdlPresenter wide(SdlPresenter::Mode::Offscreen, 1000, 800);  // canvas 450 × 800 at x 275
-    image({-360 + 40, 0}, {80, 80}, "red");  // touches the canvas's left edge
+    image({-360 + 40, 0}, {80, 80}, "red");                       // touches the canvas's left edge
     wide.draw(engine_.scene());
     const uint32_t bar = wide.pixel(100, 400);
     EXPECT_FALSE(isBlack(bar));

@@ -17,7 +17,7 @@ using engine::AssetError;
 using engine::Node;
 
 class ResourcesTest : public EngineTest {
-  protected:
+protected:
     engine::Resources& res() { return eng().resources(); }
 
     /// The message of the AssetError `fn` throws (a failure if it throws nothing).

@@ -453,7 +453,8 @@ TEST_F(FixedStepTest, OddTimeScalesNeverMoveTimeBackwardsOrTooFar) {
     };
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Case c : {Case{-3, 0}, Case{nan, 0}, Case{1e30f, Time::kMaxGameDeltaUs}, Case{inf, Time::kMaxGameDeltaUs}}) {
+    for (const Case c :
+         {Case{-3, 0}, Case{nan, 0}, Case{1e30f, Time::kMaxGameDeltaUs}, Case{inf, Time::kMaxGameDeltaUs}}) {
         SCOPED_TRACE(c.scale);
         eng().time().setTimeScale(c.scale);
         const int64_t before = eng().time().gameUs();

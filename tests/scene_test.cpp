@@ -22,7 +22,7 @@ using engine::Vec2;
 // Writes every callback it sees into a shared log as "<node> <event>"; it also records its own
 // destructor, so a test can tell "marked destroyed" from "freed".
 class Probe : public Component {
-  public:
+public:
     explicit Probe(std::shared_ptr<std::vector<std::string>> log) : Component(Update), log_(std::move(log)) {}
     ~Probe() override { log_->push_back(name_ + " freed"); }
     void awake() override { name_ = node().name(); }
@@ -35,13 +35,13 @@ class Probe : public Component {
     void onDestroy() override { log_->push_back(name_ + " destroy"); }
     std::function<void()> onUpdate;
 
-  private:
+private:
     std::shared_ptr<std::vector<std::string>> log_;
     std::string name_;
 };
 
 class SceneTest : public EngineTest {
-  protected:
+protected:
     std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
 
     Node& make(const std::string& name, Node* parent = nullptr) {

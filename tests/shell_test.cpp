@@ -103,7 +103,7 @@ TEST_F(ShellTest, TheShippedNamesFileHasThreeHundredNonEmptyNames) {
 TEST_F(ShellTest, LanguageSuffix) {
     const std::pair<const char*, const char*> cases[] = {
         {"Chinese", "_cn"}, {"ChineseSimplified", "_cn"}, {"ChineseTraditional", "_cn"},
-        {"English", "_en"}, {"Japanese", "_en"}, {"", "_en"},
+        {"English", "_en"}, {"Japanese", "_en"},          {"", "_en"},
     };
     for (const auto& [language, suffix] : cases) {
         resetSingletons();
@@ -124,8 +124,8 @@ TEST_F(ShellTest, StartUpSizesTheBannerAndOpensTheStoreWithTheIdUnchanged) {
     EXPECT_FLOAT_EQ(QuorlGameManager::Instance().BannerImage->rectSize().y, 202.5f);
     QuorlGameManager::Instance().OpenStore("com.example.game");
     ASSERT_EQ(eng().platform().openedUrls().size(), 1u);
-    EXPECT_EQ(eng().platform().openedUrls()[0],
-              std::string("https://") + QuorlGameManager::StoreHost + "/store/apps/details?id=com.example.game");
+    EXPECT_EQ(eng().platform().openedUrls()[0], std::string("https://") + QuorlGameManager::StoreHost +
+                                                    "/store/apps/details?id=com.example.game");
 }
 
 TEST_F(ShellTest, AComponentSingletonIsOneSceneObjectAndIsRemadeAfterDestruction) {

@@ -18,7 +18,7 @@ using engine::Node;
 using engine::Vec2;
 
 class Listener : public Component {
-  public:
+public:
     std::vector<std::string> enters;  // the tags of the colliders that entered
     std::function<void(Collider&)> onEnter;
     void onTriggerEnter(Collider& other) override {
@@ -28,7 +28,7 @@ class Listener : public Component {
 };
 
 class TriggerTest : public EngineTest {
-  protected:
+protected:
     // The player listens: it carries the Rigidbody. Everything else is a plain collider.
     Node& player = makeCollider("Player", {0, 0}, "player");
     Listener& listener = (player.add<engine::Rigidbody>(), player.add<Listener>());

@@ -18,7 +18,7 @@ using engine::Node;
 using engine::TweenId;
 
 class TweenTest : public EngineTest {
-  protected:
+protected:
     engine::TweenSystem& tweens = eng().tweens();
     Node& node = scene().create("Panel");
     CanvasGroup& group = node.add<CanvasGroup>();

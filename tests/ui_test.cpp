@@ -22,7 +22,7 @@ using engine::ToggleGroup;
 using engine::Vec2;
 
 class UiTest : public EngineTest {
-  protected:
+protected:
     Node& canvas = rectNode("Canvas", nullptr, {0, 0}, {720, 1280});
 
     /// A node with a layout rectangle of `size`, its centre at `pos` from the parent's centre.
@@ -172,7 +172,7 @@ TEST_F(UiTest, AButtonThatGoesAwayBetweenPressAndReleaseIsNotClicked) {
 // --- Toggles ------------------------------------------------------------------------------------
 
 class ToggleTest : public UiTest {
-  protected:
+protected:
     Node& groupNode = rectNode("Tabs", &canvas, {0, 0}, {600, 100});
     ToggleGroup& group = groupNode.add<ToggleGroup>();
     std::vector<std::string> events;

@@ -43,7 +43,8 @@ void GamUI::Init() {
     BombBut = &widget<engine::Button>(child(root, "BombBut"), "Button");
     auto firstLabel = [&](const char* name) -> engine::Text& {
         engine::Node* first = child(root, name).child(0);
-        if (!first) throw engine::AssetError(std::string("Prefabs/UI/GamUI: \"") + name + "\" needs a child label");
+        if (!first)
+            throw engine::AssetError(std::string("Prefabs/UI/GamUI: \"") + name + "\" needs a child label");
         return widget<engine::Text>(*first, "Text");
     };
     UPexText = &firstLabel("UPex");

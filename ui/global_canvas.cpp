@@ -9,14 +9,16 @@ void GlobalCanvas::Init() {
     root.setName("GlobalCanvasGroup");
     MainCanvas = root.find("GlobalCanvas");
     if (!MainCanvas || MainCanvas->childCount() < 7)
-        throw engine::AssetError("Prefabs/UI/GlobalCanvasGroup: needs a child \"GlobalCanvas\" with seven layers");
+        throw engine::AssetError(
+            "Prefabs/UI/GlobalCanvasGroup: needs a child \"GlobalCanvas\" with seven layers");
     engine::Node* mask = MainCanvas->find("UIMask");
     MaskCanvasGroup = mask ? mask->get<engine::CanvasGroup>() : nullptr;
     canvasGroup = MainCanvas->get<engine::CanvasGroup>();
     UICamera = root.find("UICamera");
     if (!MaskCanvasGroup || !canvasGroup || !UICamera)
         throw engine::AssetError(
-            "Prefabs/UI/GlobalCanvasGroup: needs canvas groups on \"GlobalCanvas\" and \"UIMask\" and a \"UICamera\"");
+            "Prefabs/UI/GlobalCanvasGroup: needs canvas groups on \"GlobalCanvas\" and \"UIMask\" and a "
+            "\"UICamera\"");
 }
 
 engine::Node* GlobalCanvas::GetUILayer(UILayer uILayer) const { return MainCanvas->child(size_t(uILayer)); }
@@ -64,7 +66,9 @@ void GlobalCanvas::CloceUI(const std::string& uiName) {
     canvasGroup->setInputEnabled(true);
 }
 
-void GlobalCanvas::UIToScreen(engine::Vec2 v2, engine::Vec2& v3) const { v3 = eng().platform().screenToWorld(v2); }
+void GlobalCanvas::UIToScreen(engine::Vec2 v2, engine::Vec2& v3) const {
+    v3 = eng().platform().screenToWorld(v2);
+}
 
 engine::Vec2 GlobalCanvas::CalWorldPositionToLocalRect(engine::Vec2 worldPosition) const {
     // One camera sees the whole canvas here, so a world point maps to the canvas rectangle directly.

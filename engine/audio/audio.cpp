@@ -150,7 +150,8 @@ void Audio::advance(double realSeconds) {
 void Audio::setListenerGain(float gain) { backend_->setListenerGain(gain > 0.0f ? gain : 0.0f); }
 
 std::vector<AudioEvent> Audio::takeEvents() {
-    std::vector<AudioEvent> out(std::make_move_iterator(events_.begin()), std::make_move_iterator(events_.end()));
+    std::vector<AudioEvent> out(std::make_move_iterator(events_.begin()),
+                                std::make_move_iterator(events_.end()));
     events_.clear();
     return out;
 }
@@ -172,7 +173,8 @@ const Audio::Source* Audio::find(SourceId id) const {
 
 void Audio::record(AudioEvent::Kind kind, const Source& source) {
     if (events_.size() == kMaxEvents) events_.pop_front();
-    events_.push_back({kind, source.clip ? source.clip->name : std::string(), source.volume, source.pitch, source.loop});
+    events_.push_back(
+        {kind, source.clip ? source.clip->name : std::string(), source.volume, source.pitch, source.loop});
 }
 
 }  // namespace engine

@@ -117,9 +117,12 @@ public:
         ALuint al = source(handle);
         if (!al) return SourceState::Stopped;
         switch (alState(al)) {
-            case AL_PLAYING: return SourceState::Playing;
-            case AL_PAUSED: return SourceState::Paused;
-            default: return SourceState::Stopped;
+            case AL_PLAYING:
+                return SourceState::Playing;
+            case AL_PAUSED:
+                return SourceState::Paused;
+            default:
+                return SourceState::Stopped;
         }
     }
 
@@ -187,7 +190,8 @@ private:
         if (errorsLogged_ < kMaxLoggedErrors) {
             const ALchar* text = alGetString(error);
             log_.error(std::string("audio: OpenAL error in ") + what + ": " + (text ? text : "unknown"));
-            if (++errorsLogged_ == kMaxLoggedErrors) log_.error("audio: further OpenAL errors are not logged");
+            if (++errorsLogged_ == kMaxLoggedErrors)
+                log_.error("audio: further OpenAL errors are not logged");
         }
         return false;
     }
@@ -256,8 +260,8 @@ std::unique_ptr<AudioBackend> makeOpenAlBackend(bool loopback, Log& log, std::st
             failure = "alcLoopbackOpenDeviceSOFT failed: " + alcErrorText(nullptr);
             return nullptr;
         }
-        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                      ALC_FREQUENCY,            Audio::kLoopbackRate};
+        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                      ALC_SHORT_SOFT,           ALC_FREQUENCY,   Audio::kLoopbackRate};
     } else {
         device = alcOpenDevice(nullptr);
         if (!device) {

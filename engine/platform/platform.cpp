@@ -22,9 +22,9 @@ std::string Platform::languageFromLocale(const std::string& locale) {
         return "Chinese";
     }
     static const std::pair<const char*, const char*> names[] = {
-        {"en", "English"}, {"fr", "French"},     {"de", "German"},  {"es", "Spanish"},  {"it", "Italian"},
-        {"ja", "Japanese"}, {"ko", "Korean"},    {"pt", "Portuguese"}, {"ru", "Russian"}, {"nl", "Dutch"},
-        {"pl", "Polish"},  {"tr", "Turkish"},    {"ar", "Arabic"},  {"sv", "Swedish"},  {"vi", "Vietnamese"},
+        {"en", "English"},  {"fr", "French"},  {"de", "German"},     {"es", "Spanish"}, {"it", "Italian"},
+        {"ja", "Japanese"}, {"ko", "Korean"},  {"pt", "Portuguese"}, {"ru", "Russian"}, {"nl", "Dutch"},
+        {"pl", "Polish"},   {"tr", "Turkish"}, {"ar", "Arabic"},     {"sv", "Swedish"}, {"vi", "Vietnamese"},
     };
     for (auto [code, name] : names)
         if (lang == code) return name;

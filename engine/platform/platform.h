@@ -25,7 +25,10 @@ public:
     /// The game's viewport in pixels (the letterboxed canvas area).
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
-    void setScreenSize(int w, int h) { width_ = w; height_ = h; }
+    void setScreenSize(int w, int h) {
+        width_ = w;
+        height_ = h;
+    }
     /// A viewport pixel (origin bottom left) in canvas world units (origin at the canvas centre).
     Vec2 screenToWorld(Vec2 px) const;
     Vec2 worldToScreen(Vec2 world) const;

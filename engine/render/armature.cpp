@@ -25,12 +25,14 @@ constexpr int kRebakesPerFrame = 4;  // a bake takes most of a millisecond on th
 
 void rejectUnknown(const Fields& f, std::initializer_list<std::string_view> allowed) {
     for (auto it = f.json().begin(); it != f.json().end(); ++it) {
-        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) f.fail(it.key(), "unknown field");
+        if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end())
+            f.fail(it.key(), "unknown field");
     }
 }
 
 // An optional array of fixed-size number tuples, e.g. "waves": [[4, 1, 0], [2, 3, 0.25]].
-std::vector<std::vector<float>> tuples(const Fields& f, std::string_view key, size_t n, const std::string& what) {
+std::vector<std::vector<float>> tuples(const Fields& f, std::string_view key, size_t n,
+                                       const std::string& what) {
     std::vector<std::vector<float>> out;
     const auto it = f.json().find(key);
     if (it == f.json().end()) return out;
@@ -129,20 +131,24 @@ bool triangulate(const std::vector<Vec2>& p, std::vector<int>& out) {
         }
         if (!clipped) return false;
     }
-    if (std::fabs(cross(p[ring[0]], p[ring[1]], p[ring[2]])) > eps) out.insert(out.end(), {ring[0], ring[1], ring[2]});
+    if (std::fabs(cross(p[ring[0]], p[ring[1]], p[ring[2]])) > eps)
+        out.insert(out.end(), {ring[0], ring[1], ring[2]});
     return !out.empty();
 }
 
 Vec2 defaultPivot(const ArmaturePart& part) {
     switch (part.shape) {
-        case ArmatureShape::Ellipse: return part.center;
-        case ArmatureShape::Stroke: return part.points.front();
+        case ArmatureShape::Ellipse:
+            return part.center;
+        case ArmatureShape::Stroke:
+            return part.points.front();
         case ArmatureShape::Polygon: {
             Vec2 sum;
             for (Vec2 q : part.points) sum += q;
             return sum / float(part.points.size());
         }
-        case ArmatureShape::None: break;
+        case ArmatureShape::None:
+            break;
     }
     return {};
 }
@@ -216,30 +222,30 @@ ArmaturePart parsePart(const Fields& f, const ArmatureData& data) {
     part.name = name;
     const std::string shape = f.string("shape");
     if (shape == "ellipse") {
-        rejectUnknown(f, {"name", "shape", "center", "radii", "rotation", "fill", "outline", "outlineWidth", "soft",
-                          "pivot", "parent", "anim"});
+        rejectUnknown(f, {"name", "shape", "center", "radii", "rotation", "fill", "outline", "outlineWidth",
+                          "soft", "pivot", "parent", "anim"});
         part.shape = ArmatureShape::Ellipse;
         part.center = f.vec2("center", {});
         part.radii = f.vec2("radii");
         if (!(part.radii.x > 0 && part.radii.y > 0)) f.fail("radii", "expected two positive numbers");
         part.rotation = f.number("rotation", 0);
     } else if (shape == "circle") {
-        rejectUnknown(f, {"name", "shape", "center", "radius", "fill", "outline", "outlineWidth", "soft", "pivot",
-                          "parent", "anim"});
+        rejectUnknown(f, {"name", "shape", "center", "radius", "fill", "outline", "outlineWidth", "soft",
+                          "pivot", "parent", "anim"});
         part.shape = ArmatureShape::Ellipse;
         part.center = f.vec2("center", {});
         const float r = positive(f, "radius");
         part.radii = {r, r};
     } else if (shape == "polygon") {
-        rejectUnknown(f, {"name", "shape", "points", "fill", "outline", "outlineWidth", "soft", "pivot", "parent",
-                          "anim"});
+        rejectUnknown(f, {"name", "shape", "points", "fill", "outline", "outlineWidth", "soft", "pivot",
+                          "parent", "anim"});
         part.shape = ArmatureShape::Polygon;
         part.points = points(f, "points", 3);
         if (!triangulate(part.points, part.triangles))
             f.fail("points", "expected a polygon that has an area and does not cross itself");
     } else if (shape == "stroke") {
-        rejectUnknown(f, {"name", "shape", "points", "width", "closed", "fill", "outline", "outlineWidth", "soft",
-                          "pivot", "parent", "anim"});
+        rejectUnknown(f, {"name", "shape", "points", "width", "closed", "fill", "outline", "outlineWidth",
+                          "soft", "pivot", "parent", "anim"});
         part.shape = ArmatureShape::Stroke;
         part.points = points(f, "points", 2);
         part.width = positive(f, "width");
@@ -264,7 +270,9 @@ ArmaturePart parsePart(const Fields& f, const ArmatureData& data) {
             for (auto ch = channels.json().begin(); ch != channels.json().end(); ++ch) {
                 const auto* found = std::find(std::begin(kChannelNames), std::end(kChannelNames), ch.key());
                 if (found == std::end(kChannelNames))
-                    channels.fail(ch.key(), "unknown channel (expected x, y, rotation, scale, scaleX, scaleY or alpha)");
+                    channels.fail(
+                        ch.key(),
+                        "unknown channel (expected x, y, rotation, scale, scaleX, scaleY or alpha)");
                 part.tracks[size_t(a)][size_t(found - std::begin(kChannelNames))] =
                     parseTrack(channels.object(ch.key()));
             }
@@ -280,7 +288,7 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx, y' = b x + d y + ty
     Vec2 operator()(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     Affine operator*(const Affine& r) const {  // this after r
-        return {a * r.a + c * r.b, b * r.a + d * r.b, a * r.c + c * r.d,
+        return {a * r.a + c * r.b, b * r.a + d * r.b,        a * r.c + c * r.d,
                 b * r.c + d * r.d, a * r.tx + c * r.ty + tx, b * r.tx + d * r.ty + ty};
     }
     float scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
@@ -316,7 +324,8 @@ std::vector<Pose> posePartsAt(const ArmatureData& data, int anim, float t) {
     for (size_t i = 0; i < data.parts.size(); ++i) {
         const ArmaturePart& p = data.parts[i];
         float v[kArmatureChannels];
-        for (int c = 0; c < kArmatureChannels; ++c) v[c] = armatureChannelValue(p, anim, ArmatureChannel(c), t);
+        for (int c = 0; c < kArmatureChannels; ++c)
+            v[c] = armatureChannelValue(p, anim, ArmatureChannel(c), t);
         const float rot = v[int(ArmatureChannel::Rotation)] * kPi / 180;
         const float sx = v[int(ArmatureChannel::ScaleX)] * v[int(ArmatureChannel::Scale)];
         const float sy = v[int(ArmatureChannel::ScaleY)] * v[int(ArmatureChannel::Scale)];
@@ -360,7 +369,8 @@ public:
         const int n = int(path.size()), r = int(rows.size());
         const int base = int(vertices.size());
         for (int i = 0; i < n; ++i)
-            for (const Row& row : rows) vertex(path[size_t(i)] + normals[size_t(i)] * row.offset, c, alpha * row.alpha);
+            for (const Row& row : rows)
+                vertex(path[size_t(i)] + normals[size_t(i)] * row.offset, c, alpha * row.alpha);
         const int segments = closed ? n : n - 1;
         for (int i = 0; i < segments; ++i) {
             const int j = (i + 1) % n;
@@ -454,7 +464,8 @@ void closedShape(Mesh& mesh, const ArmaturePart& part, const std::vector<Vec2>& 
     auto fillAt = [&](float offset) {
         offset = std::max(offset, -0.95f * inradius);
         const int base = int(mesh.vertices.size());
-        for (size_t i = 0; i < contour.size(); ++i) mesh.vertex(contour[i] + normals[i] * offset, part.fill, alpha);
+        for (size_t i = 0; i < contour.size(); ++i)
+            mesh.vertex(contour[i] + normals[i] * offset, part.fill, alpha);
         if (triangles) {
             for (size_t i = 0; i + 2 < triangles->size(); i += 3)
                 mesh.triangle(base + (*triangles)[i], base + (*triangles)[i + 1], base + (*triangles)[i + 2]);
@@ -491,8 +502,10 @@ void stroke(Mesh& mesh, const ArmaturePart& part, std::vector<Vec2> path, float 
         // A cap sweeps half a turn from its start direction; starting from the opposite normal at the first
         // point and from the normal itself at the last makes both halves bulge outwards, past the ends.
         const Vec2 n0 = normals.front(), n1 = normals.back();
-        mesh.cap(path.front(), n0 * (-1 / std::sqrt(std::max(n0.lengthSquared(), 1e-6f))), rows, c, alpha, steps);
-        mesh.cap(path.back(), n1 * (1 / std::sqrt(std::max(n1.lengthSquared(), 1e-6f))), rows, c, alpha, steps);
+        mesh.cap(path.front(), n0 * (-1 / std::sqrt(std::max(n0.lengthSquared(), 1e-6f))), rows, c, alpha,
+                 steps);
+        mesh.cap(path.back(), n1 * (1 / std::sqrt(std::max(n1.lengthSquared(), 1e-6f))), rows, c, alpha,
+                 steps);
     };
     if (ow > 0) {
         layer(w * 0.5f + ow, soft, part.outline);
@@ -550,8 +563,8 @@ void drawPose(SDL_Renderer* target, const ArmatureData& data, int anim, float t,
         }
     }
     if (!mesh.indices.empty()) {
-        SDL_RenderGeometry(target, nullptr, mesh.vertices.data(), int(mesh.vertices.size()), mesh.indices.data(),
-                           int(mesh.indices.size()));
+        SDL_RenderGeometry(target, nullptr, mesh.vertices.data(), int(mesh.vertices.size()),
+                           mesh.indices.data(), int(mesh.indices.size()));
     }
     SDL_RenderFlush(target);
 }
@@ -604,7 +617,8 @@ float armatureChannelValue(const ArmaturePart& part, int anim, ArmatureChannel c
 
 ArmatureRenderer::ArmatureRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
-    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 ArmatureRenderer::~ArmatureRenderer() { clearCache(); }
@@ -681,13 +695,15 @@ ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int a
                 row[x] = 0;
             } else if (a < 255) {
                 const auto un = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
-                row[x] = (a << 24) | (un((px >> 16) & 0xff) << 16) | (un((px >> 8) & 0xff) << 8) | un(px & 0xff);
+                row[x] =
+                    (a << 24) | (un((px >> 16) & 0xff) << 16) | (un((px >> 8) & 0xff) << 8) | un(px & 0xff);
             }
         }
         if (mirrored) std::reverse(row, row + w);
     }
 
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (texture) {
         SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -707,9 +723,10 @@ ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int a
     return &f;
 }
 
-void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation, float time, SDL_FPoint centerPx,
-                            float pxPerUnit, bool flipX, float alpha) {
-    if (!renderer_ || !(alpha > 0) || !(pxPerUnit > 0) || !std::isfinite(pxPerUnit) || !std::isfinite(time)) return;
+void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation, float time,
+                            SDL_FPoint centerPx, float pxPerUnit, bool flipX, float alpha) {
+    if (!renderer_ || !(alpha > 0) || !(pxPerUnit > 0) || !std::isfinite(pxPerUnit) || !std::isfinite(time))
+        return;
     const int anim = data.findAnimation(animation);
     if (anim < 0) return;
     ++clock_;

@@ -24,11 +24,11 @@
 //                    | "polygon" {"points": [[x,y], ...]}               (any simple polygon)
 //                    | "stroke"  {"points": [[x,y], ...], "width", "closed": bool}   (round caps)
 //                    | "none"    (an invisible bone that other parts hang from),
-//             "fill": "#RRGGBB[AA]", "outline": "#RRGGBB[AA]", "outlineWidth": w,   (a stroke's colour is its fill)
-//             "soft": w            (width of a blurred edge, for glows),
-//             "pivot": [x,y]       (default: the shape's centre, a stroke's first point),
-//             "parent": name       (an earlier part whose motion this part follows),
-//             "anim": { animation: { channel: { "waves": [[amplitude, frequency, phase], ...],
+//             "fill": "#RRGGBB[AA]", "outline": "#RRGGBB[AA]", "outlineWidth": w,   (a stroke's colour is its
+//             fill) "soft": w            (width of a blurred edge, for glows), "pivot": [x,y]       (default:
+//             the shape's centre, a stroke's first point), "parent": name       (an earlier part whose motion
+//             this part follows), "anim": { animation: { channel: { "waves": [[amplitude, frequency, phase],
+//             ...],
 //                                               "keys": [[t, value], ...] } } } }
 //   or a mirrored copy of an earlier part (geometry, colours and motion, reflected):
 //   part := { "name": str, "mirror": { "of": name, "axis": "y" | "x", "at": 0, "phase": 0 },
@@ -64,20 +64,20 @@ struct ArmatureTrack {
 struct ArmaturePart {
     std::string name;
     ArmatureShape shape = ArmatureShape::None;
-    Vec2 center;                  // ellipse
-    Vec2 radii;                   // ellipse
-    float rotation = 0;           // ellipse tilt, degrees
-    std::vector<Vec2> points;     // polygon contour or stroke path
-    std::vector<int> triangles;   // polygon triangulation, three indices into `points` each
-    float width = 0;              // stroke
-    bool closed = false;          // stroke
+    Vec2 center;                 // ellipse
+    Vec2 radii;                  // ellipse
+    float rotation = 0;          // ellipse tilt, degrees
+    std::vector<Vec2> points;    // polygon contour or stroke path
+    std::vector<int> triangles;  // polygon triangulation, three indices into `points` each
+    float width = 0;             // stroke
+    bool closed = false;         // stroke
     bool hasFill = false;
     Color fill;
     Color outline;
-    float outlineWidth = 0;       // 0 = no outline
+    float outlineWidth = 0;  // 0 = no outline
     float soft = 0;
     Vec2 pivot;
-    int parent = -1;              // index of an earlier part, or -1
+    int parent = -1;  // index of an earlier part, or -1
     /// Per animation (same order as ArmatureData::animations), per channel.
     std::vector<std::array<ArmatureTrack, kArmatureChannels>> tracks;
 };
@@ -124,8 +124,9 @@ public:
     ArmatureRenderer(const ArmatureRenderer&) = delete;
     ArmatureRenderer& operator=(const ArmatureRenderer&) = delete;
 
-    /// Draws the pose of `animation` at `time` seconds (wrapped to the cycle) centred at `centerPx` (SDL pixel
-    /// coordinates, y down), `pxPerUnit` pixels per world unit, mirrored when `flipX`, opacity `alpha` 0..1.
+    /// Draws the pose of `animation` at `time` seconds (wrapped to the cycle) centred at `centerPx` (SDL
+    /// pixel coordinates, y down), `pxPerUnit` pixels per world unit, mirrored when `flipX`, opacity `alpha`
+    /// 0..1.
     void draw(const ArmatureData& data, std::string_view animation, float time, SDL_FPoint centerPx,
               float pxPerUnit, bool flipX, float alpha);
     /// Ends a frame: a scale drawn in two frames running counts as held. Without calls to this, every

@@ -36,7 +36,8 @@ bool opaqueSurface(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
     bool opaque = true;
     for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          size_t(y) * size_t(s->pitch));
         for (int x = 0; x < s->w; ++x)
             if ((row[x] & mask) != mask) {
                 opaque = false;
@@ -91,7 +92,8 @@ Viewport Viewport::letterbox(int outputW, int outputH) {
 
 SdlPresenter::SdlPresenter(Mode mode, int width, int height) : mode_(mode) {
     if (width <= 0 || height <= 0)
-        throw AssetError("presenter: size " + std::to_string(width) + "x" + std::to_string(height) + " is not positive");
+        throw AssetError("presenter: size " + std::to_string(width) + "x" + std::to_string(height) +
+                         " is not positive");
     try {
         if (mode == Mode::Window) {
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdlFailure("cannot start SDL video");
@@ -180,71 +182,72 @@ bool SdlPresenter::pumpEvents(Engine& engine) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-        case SDL_QUIT:
-            open = false;
-            break;
-        case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED) {
-                updateViewport();
-                engine.platform().setScreenSize(viewport_.w, viewport_.h);
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || heldButton_ || fingerDown_) break;
-            heldButton_ = ev.button.button;
-            lastPointer_ = toViewportPixels(float(ev.button.x), float(ev.button.y));
-            in.pointerDown(lastPointer_);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != heldButton_) break;
-            heldButton_ = 0;
-            lastPointer_ = toViewportPixels(float(ev.button.x), float(ev.button.y));
-            in.pointerMove(lastPointer_);
-            in.pointerUp();
-            break;
-        case SDL_MOUSEMOTION:
-            if (ev.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
-            lastPointer_ = toViewportPixels(float(ev.motion.x), float(ev.motion.y));
-            in.pointerMove(lastPointer_);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // Only the first finger down drives the pointer, until it lifts.
-            if (ev.type == SDL_FINGERDOWN) {
-                if (fingerDown_ || heldButton_) break;
-                fingerDown_ = true;
-                finger_ = ev.tfinger.fingerId;
-            } else if (!fingerDown_ || ev.tfinger.fingerId != finger_) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    ev.window.event == SDL_WINDOWEVENT_RESIZED) {
+                    updateViewport();
+                    engine.platform().setScreenSize(viewport_.w, viewport_.h);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || heldButton_ || fingerDown_) break;
+                heldButton_ = ev.button.button;
+                lastPointer_ = toViewportPixels(float(ev.button.x), float(ev.button.y));
+                in.pointerDown(lastPointer_);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != heldButton_) break;
+                heldButton_ = 0;
+                lastPointer_ = toViewportPixels(float(ev.button.x), float(ev.button.y));
+                in.pointerMove(lastPointer_);
+                in.pointerUp();
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+                lastPointer_ = toViewportPixels(float(ev.motion.x), float(ev.motion.y));
+                in.pointerMove(lastPointer_);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Only the first finger down drives the pointer, until it lifts.
+                if (ev.type == SDL_FINGERDOWN) {
+                    if (fingerDown_ || heldButton_) break;
+                    fingerDown_ = true;
+                    finger_ = ev.tfinger.fingerId;
+                } else if (!fingerDown_ || ev.tfinger.fingerId != finger_) {
+                    break;
+                }
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                lastPointer_ = toViewportPixels(ev.tfinger.x * float(ww), ev.tfinger.y * float(wh));
+                if (ev.type == SDL_FINGERDOWN) {
+                    in.pointerDown(lastPointer_);
+                } else {
+                    in.pointerMove(lastPointer_);
+                    if (ev.type == SDL_FINGERUP) {
+                        in.pointerUp();
+                        fingerDown_ = false;
+                    }
+                }
                 break;
             }
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(window_, &ww, &wh);
-            lastPointer_ = toViewportPixels(ev.tfinger.x * float(ww), ev.tfinger.y * float(wh));
-            if (ev.type == SDL_FINGERDOWN) {
-                in.pointerDown(lastPointer_);
-            } else {
-                in.pointerMove(lastPointer_);
-                if (ev.type == SDL_FINGERUP) {
-                    in.pointerUp();
-                    fingerDown_ = false;
+            case SDL_KEYDOWN: {
+                if (ev.key.repeat) break;
+                const SDL_Keycode k = ev.key.keysym.sym;
+                if (k == SDLK_F11) {
+                    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                } else if (k >= SDLK_a && k <= SDLK_z) {
+                    in.keyDown(std::string(1, char('A' + (k - SDLK_a))));
                 }
+                break;
             }
-            break;
-        }
-        case SDL_KEYDOWN: {
-            if (ev.key.repeat) break;
-            const SDL_Keycode k = ev.key.keysym.sym;
-            if (k == SDLK_F11) {
-                const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            } else if (k >= SDLK_a && k <= SDLK_z) {
-                in.keyDown(std::string(1, char('A' + (k - SDLK_a))));
-            }
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
         }
     }
     return open;
@@ -277,13 +280,15 @@ SDL_Texture* SdlPresenter::stretched(PictureTexture& t, const Picture& pic, int 
     const bool held = t.askedW == w && t.askedH == h;
     t.askedW = w;
     t.askedH = h;
-    if (!held || int64_t(w) * h > int64_t(4096) * 4096 || pic.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+    if (!held || int64_t(w) * h > int64_t(4096) * 4096 ||
+        pic.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
         return nullptr;
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     // The same linear stretch the renderer applies to a scaled copy, done once.
     SDL_Texture* sized = nullptr;
-    if (SDL_SoftStretchLinear(pic.surface, nullptr, out, nullptr) == 0) sized = SDL_CreateTextureFromSurface(renderer_, out);
+    if (SDL_SoftStretchLinear(pic.surface, nullptr, out, nullptr) == 0)
+        sized = SDL_CreateTextureFromSurface(renderer_, out);
     SDL_FreeSurface(out);
     if (!sized) return nullptr;
     if (t.sized) SDL_DestroyTexture(t.sized);
@@ -362,7 +367,9 @@ struct PixelMap {
     const Viewport& vp;
     float x(float worldX) const { return float(vp.x) + (worldX + kCanvasSize.x * 0.5f) * vp.scale; }
     float y(float worldY) const { return float(vp.y) + (kCanvasSize.y * 0.5f - worldY) * vp.scale; }
-    Edges edges(const WorldRect& r) const { return {x(r.min.x), y(r.min.y + r.size.y), x(r.min.x + r.size.x), y(r.min.y)}; }
+    Edges edges(const WorldRect& r) const {
+        return {x(r.min.x), y(r.min.y + r.size.y), x(r.min.x + r.size.x), y(r.min.y)};
+    }
 };
 
 bool offscreen(const Edges& e, int outW, int outH) {
@@ -461,7 +468,8 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
         SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
-        clearIfPending(opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ && d.y + d.h >= outputH_);
+        clearIfPending(opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
+                       d.y + d.h >= outputH_);
         SDL_RenderCopy(renderer_, tex, from, &d);
         return;
     }
@@ -556,9 +564,15 @@ void SdlPresenter::drawText(const Node& node, const Text& text, float alpha) {
     // The outline reaches past the glyphs; alignment is of the glyphs themselves.
     float x = 0;
     switch (text.align()) {
-    case TextAlign::Left: x = box.x0 - float(label->outline); break;
-    case TextAlign::Center: x = (box.x0 + box.x1 - float(label->w)) * 0.5f; break;
-    case TextAlign::Right: x = box.x1 - float(label->w) + float(label->outline); break;
+        case TextAlign::Left:
+            x = box.x0 - float(label->outline);
+            break;
+        case TextAlign::Center:
+            x = (box.x0 + box.x1 - float(label->w)) * 0.5f;
+            break;
+        case TextAlign::Right:
+            x = box.x1 - float(label->w) + float(label->outline);
+            break;
     }
     const float y = (box.y0 + box.y1 - float(label->h)) * 0.5f;
     const SDL_Rect d{roundPx(x), roundPx(y), label->w, label->h};
@@ -570,8 +584,9 @@ void SdlPresenter::drawArmature(const Node& node, const Armature& armature, floa
     if (!armature.playing() || !armature.data() || alpha <= 0) return;
     const PixelMap map{viewport_};
     const Vec2 p = node.worldPosition();
-    armatures_->draw(*armature.data(), armature.animation(), armature.time(), SDL_FPoint{map.x(p.x), map.y(p.y)},
-                     node.worldScale() * viewport_.scale, armature.flipX(), alpha);
+    armatures_->draw(*armature.data(), armature.animation(), armature.time(),
+                     SDL_FPoint{map.x(p.x), map.y(p.y)}, node.worldScale() * viewport_.scale,
+                     armature.flipX(), alpha);
 }
 
 void SdlPresenter::draw(const Scene& scene) {
@@ -587,7 +602,8 @@ void SdlPresenter::saveScreenshot(const Scene& scene, const std::filesystem::pat
     } else {
         shot = SDL_CreateRGBSurfaceWithFormat(0, outputW_, outputH_, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!shot) sdlFailure(file.string() + ": cannot make the screenshot");
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) !=
+            0) {
             SDL_FreeSurface(shot);
             sdlFailure(file.string() + ": cannot read the frame back");
         }

@@ -92,7 +92,7 @@ private:
     Viewport viewport_;
     float pointScaleX_ = 1, pointScaleY_ = 1;  // output pixels per window unit (high-DPI)
     int outputW_ = 0, outputH_ = 0;
-    bool clipped_ = false;  // the viewport is smaller than the output
+    bool clipped_ = false;   // the viewport is smaller than the output
     bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel
     bool clearPending_ = false;
 

@@ -64,7 +64,8 @@ TTF_Font* TextRenderer::font(bool bold, int pxSize) {
 }
 
 SDL_Surface* TextRenderer::renderSurface(const Text& text, TTF_Font* f, SDL_Color colour) {
-    if (text.text().find('\n') == std::string::npos) return TTF_RenderUTF8_Blended(f, text.text().c_str(), colour);
+    if (text.text().find('\n') == std::string::npos)
+        return TTF_RenderUTF8_Blended(f, text.text().c_str(), colour);
     TTF_SetFontWrappedAlign(f, text.align() == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : text.align() == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                   : TTF_WRAPPED_ALIGN_CENTER);
@@ -109,7 +110,8 @@ bool TextRenderer::renderInto(Entry& e, const Text& text) {
 const TextRenderer::Label* TextRenderer::label(const Text& text, float pxPerUnit) {
     if (text.text().empty()) return nullptr;
     const int px = std::max(1, int(std::lround(float(text.fontSize()) * pxPerUnit)));
-    const int outlinePx = text.outlineWidth() > 0 ? std::max(1, int(std::lround(text.outlineWidth() * pxPerUnit))) : 0;
+    const int outlinePx =
+        text.outlineWidth() > 0 ? std::max(1, int(std::lround(text.outlineWidth() * pxPerUnit))) : 0;
     const uint32_t colour = packRgb(text.color());
     const uint32_t outlineColour = outlinePx ? packRgba(text.outline()) : 0;
     const bool multiline = text.text().find('\n') != std::string::npos;

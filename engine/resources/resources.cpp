@@ -134,7 +134,8 @@ Node& Resources::instantiate(const nlohmann::json& tree, const std::string& name
     return *root;
 }
 
-Node& Resources::build(const nlohmann::json& j, const std::string& file, const std::string& field, Node* parent) {
+Node& Resources::build(const nlohmann::json& j, const std::string& file, const std::string& field,
+                       Node* parent) {
     Fields f(j, file, field);
     Node& n = scene_.create(f.string("name"), parent);
     try {

@@ -75,7 +75,8 @@ public:
     Node& instantiate(const nlohmann::json& tree, const std::string& name, Node* parent);
 
 private:
-    [[noreturn]] void missing(const std::string& path, const std::string& ext, const std::string& usedBy) const;
+    [[noreturn]] void missing(const std::string& path, const std::string& ext,
+                              const std::string& usedBy) const;
     Node& build(const nlohmann::json& j, const std::string& file, const std::string& field, Node* parent);
 
     std::filesystem::path root_;

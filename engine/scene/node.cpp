@@ -143,9 +143,7 @@ Vec2 Node::anchorReference() const {
     return lo + (hi - lo) * rect_.pivot;
 }
 
-Vec2 Node::localPosition() const {
-    return hasRect_ ? anchorReference() + rect_.anchoredPosition : position_;
-}
+Vec2 Node::localPosition() const { return hasRect_ ? anchorReference() + rect_.anchoredPosition : position_; }
 
 void Node::setLocalPosition(Vec2 p) {
     if (hasRect_)

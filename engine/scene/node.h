@@ -80,9 +80,15 @@ public:
     bool hasRect() const { return hasRect_; }
     RectLayout& rect();
     const RectLayout& rect() const { return rect_; }
-    void setRect(const RectLayout& r) { rect_ = r; hasRect_ = true; }
+    void setRect(const RectLayout& r) {
+        rect_ = r;
+        hasRect_ = true;
+    }
     Vec2 anchoredPosition() const { return rect_.anchoredPosition; }
-    void setAnchoredPosition(Vec2 p) { rect(); rect_.anchoredPosition = p; }
+    void setAnchoredPosition(Vec2 p) {
+        rect();
+        rect_.anchoredPosition = p;
+    }
     /// The rectangle's size in local units (anchors' span of the parent plus sizeDelta).
     Vec2 rectSize() const;
     void setRectSize(Vec2 size);

@@ -114,7 +114,8 @@ void Scene::markDestroyed(Component& c) {
     c.onDestroy();
     c.destroyed_ = true;
     engine_->forgetOwner(c);
-    if (c.hooks_ & Component::Update) std::replace(updaters_.begin(), updaters_.end(), &c, (Component*)nullptr);
+    if (c.hooks_ & Component::Update)
+        std::replace(updaters_.begin(), updaters_.end(), &c, (Component*)nullptr);
     if (c.hooks_ & Component::FixedUpdate)
         std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), &c, (Component*)nullptr);
     listsDirty_ = true;

@@ -89,7 +89,8 @@ KeyValueStore::~KeyValueStore() { close(); }
 
 void KeyValueStore::open(const std::string& sqliteName) {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(sqliteName.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(sqliteName.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db_ = db;  // SQLite hands out a handle even on failure; close() frees it
     try {
         if (rc != SQLITE_OK) {
@@ -127,7 +128,8 @@ void KeyValueStore::open(const std::string& sqliteName) {
         // An existing kv table must be ours: text keys that are the primary key, and a value column.
         {
             sqlite3_stmt* stmt = nullptr;
-            check(sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('kv')", -1, &stmt, nullptr));
+            check(
+                sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('kv')", -1, &stmt, nullptr));
             bool any = false, keyIsPrimary = false, hasValue = false;
             int step;
             while ((step = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -140,7 +142,9 @@ void KeyValueStore::open(const std::string& sqliteName) {
             sqlite3_finalize(stmt);
             check(step);
             if (any && !(keyIsPrimary && hasValue)) {
-                fail("table kv has an unexpected layout (expected a primary key column 'key' and a column 'value')");
+                fail(
+                    "table kv has an unexpected layout (expected a primary key column 'key' and a column "
+                    "'value')");
             }
         }
 
@@ -157,8 +161,9 @@ void KeyValueStore::open(const std::string& sqliteName) {
             check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr));
         };
         prepare("SELECT value FROM kv WHERE key = ?1", &select_);
-        prepare("INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                &upsert_);
+        prepare(
+            "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+            &upsert_);
         prepare("SELECT key, value FROM kv ORDER BY key", &selectAll_);
     } catch (...) {
         close();

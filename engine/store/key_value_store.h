@@ -25,7 +25,8 @@ public:
 class KeyValueStore {
 public:
     /// Opens the store at `file`, creating it and its parent folders if absent. Throws StoreError naming the
-    /// file and SQLite's reason when the file exists but is not a readable store (never replaces or truncates it).
+    /// file and SQLite's reason when the file exists but is not a readable store (never replaces or truncates
+    /// it).
     explicit KeyValueStore(const std::filesystem::path& file);
     /// A store that lives in memory only (tests).
     static KeyValueStore inMemory();

@@ -13,8 +13,12 @@
 
 namespace engine {
 
-struct WaitGame { double seconds; };
-struct WaitReal { double seconds; };
+struct WaitGame {
+    double seconds;
+};
+struct WaitReal {
+    double seconds;
+};
 struct NextFrame {};
 
 class Scheduler;
@@ -29,7 +33,9 @@ public:
         uint64_t suspendedFrame = 0;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

@@ -136,10 +136,14 @@ bool Scheduler::due(const Entry& e) const {
     const auto& p = e.handle.promise();
     if (p.suspendedFrame >= time_.frame()) return false;
     switch (p.clock) {
-        case Routine::promise_type::Clock::Game: return time_.gameUs() >= p.wakeUs;
-        case Routine::promise_type::Clock::Real: return time_.realUs() >= p.wakeUs;
-        case Routine::promise_type::Clock::Frame: return true;
-        case Routine::promise_type::Clock::None: return false;
+        case Routine::promise_type::Clock::Game:
+            return time_.gameUs() >= p.wakeUs;
+        case Routine::promise_type::Clock::Real:
+            return time_.realUs() >= p.wakeUs;
+        case Routine::promise_type::Clock::Frame:
+            return true;
+        case Routine::promise_type::Clock::None:
+            return false;
     }
     return false;
 }

@@ -51,7 +51,7 @@ private:
         std::string name;
         Routine::Handle handle;  // empty for a delayed call
         std::function<void()> call;
-        int64_t wakeUs = 0;      // delayed calls: game time
+        int64_t wakeUs = 0;  // delayed calls: game time
         bool cancelled = false;
         bool running = false;
     };

@@ -8,7 +8,7 @@ namespace engine {
 class Time {
 public:
     static constexpr int64_t kFixedStepUs = 20000;
-    static constexpr int kMaxStepsPerFrame = 8;      // a stall cannot spiral into ever more steps
+    static constexpr int kMaxStepsPerFrame = 8;         // a stall cannot spiral into ever more steps
     static constexpr int64_t kMaxGameDeltaUs = 250000;  // one frame moves game time at most 0.25 s
 
     /// Starts a frame that took `realDeltaUs` of real time; returns the physics steps to run.

@@ -10,10 +10,14 @@ namespace engine {
 
 float applyEase(Ease ease, float t) {
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InQuad: return t * t;
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::Linear:
+            return t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1, u = t - 1;
             return 1 + c3 * u * u * u + c1 * u * u;
@@ -24,19 +28,32 @@ float applyEase(Ease ease, float t) {
 
 TweenId TweenSystem::add(Property p, Object& target, const Node& node, float from, float to, float seconds,
                          std::function<void()> done, Ease ease) {
-    Tween t{nextId_++, p, &target, target.id(), &node, from, to, std::max<int64_t>(secondsToUs(seconds), 0),
-            0, ease, std::move(done)};
+    Tween t{nextId_++,
+            p,
+            &target,
+            target.id(),
+            &node,
+            from,
+            to,
+            std::max<int64_t>(secondsToUs(seconds), 0),
+            0,
+            ease,
+            std::move(done)};
     tweens_.push_back(std::move(t));
     return {tweens_.back().id};
 }
 
-TweenId TweenSystem::fillAmount(Image& image, float to, float seconds, std::function<void()> done, Ease ease) {
-    return add(Property::ImageFill, image, image.node(), image.fillAmount(), to, seconds, std::move(done), ease);
+TweenId TweenSystem::fillAmount(Image& image, float to, float seconds, std::function<void()> done,
+                                Ease ease) {
+    return add(Property::ImageFill, image, image.node(), image.fillAmount(), to, seconds, std::move(done),
+               ease);
 }
 TweenId TweenSystem::fade(Image& image, float to, float seconds, std::function<void()> done, Ease ease) {
-    return add(Property::ImageAlpha, image, image.node(), image.color().a, to, seconds, std::move(done), ease);
+    return add(Property::ImageAlpha, image, image.node(), image.color().a, to, seconds, std::move(done),
+               ease);
 }
-TweenId TweenSystem::fade(CanvasGroup& group, float to, float seconds, std::function<void()> done, Ease ease) {
+TweenId TweenSystem::fade(CanvasGroup& group, float to, float seconds, std::function<void()> done,
+                          Ease ease) {
     return add(Property::GroupAlpha, group, group.node(), group.alpha(), to, seconds, std::move(done), ease);
 }
 TweenId TweenSystem::scale(Node& node, float to, float seconds, std::function<void()> done, Ease ease) {
@@ -50,7 +67,9 @@ void TweenSystem::apply(Tween& t, float progress) {
     }
     const float v = t.from + (t.to - t.from) * applyEase(t.ease, progress);
     switch (t.property) {
-        case Property::ImageFill: static_cast<Image*>(t.target)->setFillAmount(v); break;
+        case Property::ImageFill:
+            static_cast<Image*>(t.target)->setFillAmount(v);
+            break;
         case Property::ImageAlpha: {
             auto* img = static_cast<Image*>(t.target);
             Color c = img->color();
@@ -58,8 +77,12 @@ void TweenSystem::apply(Tween& t, float progress) {
             img->setColor(c);
             break;
         }
-        case Property::GroupAlpha: static_cast<CanvasGroup*>(t.target)->setAlpha(v); break;
-        case Property::NodeScale: static_cast<Node*>(t.target)->setLocalScale(v); break;
+        case Property::GroupAlpha:
+            static_cast<CanvasGroup*>(t.target)->setAlpha(v);
+            break;
+        case Property::NodeScale:
+            static_cast<Node*>(t.target)->setLocalScale(v);
+            break;
     }
 }
 
@@ -93,7 +116,8 @@ void TweenSystem::complete(TweenId id) {
 }
 
 bool TweenSystem::isActive(TweenId id) const {
-    return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.id == id.value && t.alive; });
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [&](const Tween& t) { return t.id == id.value && t.alive; });
 }
 
 size_t TweenSystem::activeCount() const {

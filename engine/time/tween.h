@@ -27,10 +27,14 @@ class TweenSystem {
 public:
     explicit TweenSystem(const Time& time) : time_(time) {}
 
-    TweenId fillAmount(Image& image, float to, float seconds, std::function<void()> done = {}, Ease ease = Ease::Linear);
-    TweenId fade(Image& image, float to, float seconds, std::function<void()> done = {}, Ease ease = Ease::Linear);
-    TweenId fade(CanvasGroup& group, float to, float seconds, std::function<void()> done = {}, Ease ease = Ease::Linear);
-    TweenId scale(Node& node, float to, float seconds, std::function<void()> done = {}, Ease ease = Ease::Linear);
+    TweenId fillAmount(Image& image, float to, float seconds, std::function<void()> done = {},
+                       Ease ease = Ease::Linear);
+    TweenId fade(Image& image, float to, float seconds, std::function<void()> done = {},
+                 Ease ease = Ease::Linear);
+    TweenId fade(CanvasGroup& group, float to, float seconds, std::function<void()> done = {},
+                 Ease ease = Ease::Linear);
+    TweenId scale(Node& node, float to, float seconds, std::function<void()> done = {},
+                  Ease ease = Ease::Linear);
 
     /// Stops every tween of `node` (on the node itself or its components) without completing them.
     void killAll(const Node& node);

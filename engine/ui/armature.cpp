@@ -11,7 +11,8 @@ void Armature::load(const Fields& f) {
     flip_ = f.boolean("flip", false);
     if (f.has("animation")) {
         const auto name = f.string("animation");
-        if (armatureDuration(*data_, name) < 0) f.fail("animation", "the armature has no animation '" + name + "'");
+        if (armatureDuration(*data_, name) < 0)
+            f.fail("animation", "the armature has no animation '" + name + "'");
         play(name, 0);
     }
 }

@@ -13,7 +13,8 @@ Node* hit(Node& n, Vec2 p) {
     for (size_t i = kids.size(); i-- > 0;)
         if (Node* h = hit(*kids[i], p)) return h;
     if (n.hasRect())
-        if (auto* g = n.get<Graphic>(); g && g->enabled() && g->raycastTarget() && n.worldRect().contains(p)) return &n;
+        if (auto* g = n.get<Graphic>(); g && g->enabled() && g->raycastTarget() && n.worldRect().contains(p))
+            return &n;
     return nullptr;
 }
 }  // namespace

@@ -28,7 +28,8 @@ void Graphic::load(const Fields& f) {
 
 void Image::load(const Fields& f) {
     Graphic::load(f);
-    if (f.has("picture")) picture_ = engine().resources().picture(f.string("picture"), f.fieldName("picture"));
+    if (f.has("picture"))
+        picture_ = engine().resources().picture(f.string("picture"), f.fieldName("picture"));
     setFillAmount(f.number("fill", 1));
     const auto m = f.string("fillMethod", "none");
     if (m == "none")
@@ -44,7 +45,8 @@ void Image::load(const Fields& f) {
 
 void RawImage::load(const Fields& f) {
     Graphic::load(f);
-    if (f.has("texture")) texture_ = engine().resources().picture(f.string("texture"), f.fieldName("texture"));
+    if (f.has("texture"))
+        texture_ = engine().resources().picture(f.string("texture"), f.fieldName("texture"));
     if (f.has("uv")) {
         auto n = f.numbers("uv");
         if (n.size() != 4) f.fail("uv", "expected [x, y, w, h]");

@@ -99,7 +99,10 @@ public:
     float outlineWidth() const { return outlineWidth_; }
     bool bold() const { return bold_; }
     TextAlign align() const { return align_; }
-    void setOutline(const Color& c, float width) { outline_ = c; outlineWidth_ = width; }
+    void setOutline(const Color& c, float width) {
+        outline_ = c;
+        outlineWidth_ = width;
+    }
     void setBold(bool b) { bold_ = b; }
     void setAlign(TextAlign a) { align_ = a; }
     uint64_t revision() const { return revision_; }
@@ -159,7 +162,10 @@ public:
     void setGroup(ToggleGroup* group);
     ToggleGroup* group() const { return group_; }
     /// The node shown while the toggle is on (optional).
-    void setGraphic(Node* n) { graphic_ = n; refreshGraphic(); }
+    void setGraphic(Node* n) {
+        graphic_ = n;
+        refreshGraphic();
+    }
     void click() override;
     void load(const Fields& f) override;
     void awake() override;
@@ -180,7 +186,10 @@ class Slider : public Component {
 public:
     float value() const { return value_; }
     void setValue(float v);
-    void setFill(Node* n) { fill_ = n; refresh(); }
+    void setFill(Node* n) {
+        fill_ = n;
+        refresh();
+    }
     void load(const Fields& f) override;
     void awake() override;
 
