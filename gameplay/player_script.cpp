@@ -1,5 +1,7 @@
 #include "gameplay/player_script.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "gameplay/obj_coll.h"
 #include "gameplay/scene_manager.h"
@@ -130,6 +132,12 @@ void PlayerScript::GetNewMode(int G) {
     coll->LvText->setText("LV." + std::to_string(grade));
     SetHPUI();
     ObjBase::PlayerRota(1);
+    // The glow that sets the player's creature apart stays wider than the model as it grows.
+    if (engine::Node* glow = node().find("Glow"))
+        if (auto* body = model.get<engine::Collider>()) {
+            const float across = std::max(260.0f, body->radius * 4.0f);
+            glow->setRectSize({across, across});
+        }
 }
 
 void PlayerScript::SetHPUI() {
