@@ -23,7 +23,8 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     /// Starts `routine` on `owner` under `name` and runs it up to its first wait now. Starting a
-    /// name that already runs starts a second routine beside it.
+    /// name that already runs starts a second routine beside it. An owner whose node is inactive
+    /// may start one: it runs until the node's next deactivation (or its owner's end).
     void start(Component& owner, std::string_view name, Routine routine);
     /// Stops every routine of `owner` named `name`; their pending steps never run.
     void stop(Component& owner, std::string_view name);
