@@ -50,7 +50,6 @@ quorl::PropBase* ObjectPool::LoadProp(PropEnum propEnum) {
     engine::Node& n = eng().resources().instantiate(path, PropBase);
     auto* p = n.get<quorl::PropBase>();
     if (!p) throw engine::AssetError(path + ": the root has no prop component");
-    p->propEnum = propEnum;  // filed under its kind even if recycled before its first flight
     n.setActive(false);
     return p;
 }

@@ -50,19 +50,11 @@ void PropBase::Recycle() {
     ObjectPool::Instance().Recycle(this);
 }
 
-void PropMaxGrade::Init(const Tuple& t) {
-    PropBase::Init(t);
-    propEnum = PropEnum::MaxGrade;
-}
 void PropMaxGrade::Effect() {
     if (auto* h = hud()) h->AdsUPex();
     Recycle();
 }
 
-void PropUPEX::Init(const Tuple& t) {
-    PropBase::Init(t);
-    propEnum = PropEnum::UPEX;
-}
 void PropUPEX::Effect() {
     engine::Ref<PlayerScript> player = SceneManager::Instance().playerScript;
     AdsCenter::Instance().PlayReward([player] {
@@ -71,19 +63,11 @@ void PropUPEX::Effect() {
     Recycle();
 }
 
-void PropBomb::Init(const Tuple& t) {
-    PropBase::Init(t);
-    propEnum = PropEnum::Bomb;
-}
 void PropBomb::Effect() {
     if (auto* h = hud()) h->AdsBomb();
     Recycle();
 }
 
-void PropDoubleEX::Init(const Tuple& t) {
-    PropBase::Init(t);
-    propEnum = PropEnum::DoubleEX;
-}
 void PropDoubleEX::Effect() {
     if (auto* h = hud()) h->AdsDoubleEX();
     Recycle();

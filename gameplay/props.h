@@ -9,12 +9,13 @@ namespace quorl {
 /// A power-up floating across the field; touching it asks for a rewarded ad.
 class PropBase : public engine::Component {
 public:
-    PropBase() : Component(FixedUpdate) {}
-    PropEnum propEnum = PropEnum::MaxGrade;
+    /// The kind belongs to the type, so a prop is filed under it from the moment it exists.
+    explicit PropBase(PropEnum kind) : Component(FixedUpdate), propEnum(kind) {}
+    const PropEnum propEnum;
     engine::Vec2 destination;
 
     /// Launches the prop between the pair's points (the first left of the second).
-    virtual void Init(const Tuple& tuple);
+    void Init(const Tuple& tuple);
     /// What touching it does; the base only recycles it.
     virtual void Effect();
     void Recycle();
@@ -31,22 +32,22 @@ private:
 
 class PropMaxGrade : public PropBase {
 public:
-    void Init(const Tuple& t) override;
+    PropMaxGrade() : PropBase(PropEnum::MaxGrade) {}
     void Effect() override;
 };
 class PropUPEX : public PropBase {
 public:
-    void Init(const Tuple& t) override;
+    PropUPEX() : PropBase(PropEnum::UPEX) {}
     void Effect() override;
 };
 class PropBomb : public PropBase {
 public:
-    void Init(const Tuple& t) override;
+    PropBomb() : PropBase(PropEnum::Bomb) {}
     void Effect() override;
 };
 class PropDoubleEX : public PropBase {
 public:
-    void Init(const Tuple& t) override;
+    PropDoubleEX() : PropBase(PropEnum::DoubleEX) {}
     void Effect() override;
 };
 

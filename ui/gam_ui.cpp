@@ -47,7 +47,9 @@ void GamUI::Init() {
             throw engine::AssetError(std::string("Prefabs/UI/GamUI: \"") + name + "\" needs a child label");
         return widget<engine::Text>(*first, "Text");
     };
+    UPexTram = &child(root, "UPex");
     UPexText = &firstLabel("UPex");
+    DoubleEXTram = &child(root, "DoubleEX");
     DoubleEXText = &firstLabel("DoubleEX");
     BombBut->onClick.add([this] { OnBombBut(); });
     KillTram = &child(root, "Kill");
@@ -60,8 +62,8 @@ void GamUI::Open() {
     UIBase::Open();
     Warning->node().setActive(false);
     BombBut->node().setActive(false);
-    node().find("UPex")->setActive(false);
-    node().find("DoubleEX")->setActive(false);
+    UPexTram->setActive(false);
+    DoubleEXTram->setActive(false);
     node().setActive(true);
     EvolutionMax = float(SceneManager::Instance().GetObjData(SceneManager::TopGrade()).exUpperLimit);
     EXSlider->setValue(0);
@@ -149,10 +151,10 @@ void GamUI::GamUpdata() {
     auto& r = eng().routines();
     r.stop(*this, "UPexTime");
     BombBut->node().setActive(false);
-    node().find("UPex")->setActive(false);
+    UPexTram->setActive(false);
     isplay = false;
     r.stop(*this, "DoubleEXTime");
-    node().find("DoubleEX")->setActive(false);
+    DoubleEXTram->setActive(false);
     player().PropDoubleEX(false);
     IsKillTime = false;
     IsDoubleEX = false;
@@ -166,7 +168,7 @@ void GamUI::AdsUPex() {
 }
 
 void GamUI::PlayUPex() {
-    node().find("UPex")->setActive(true);
+    UPexTram->setActive(true);
     player().PropMaxgrade(true);
     _time += 10;
     if (!isplay) eng().routines().start(*this, "UPexTime", UPexTime());
@@ -180,7 +182,7 @@ engine::Routine GamUI::UPexTime() {
         _time -= 1;
         UPexText->setText(numberText(_time));
         if (_time <= 0) {
-            node().find("UPex")->setActive(false);
+            UPexTram->setActive(false);
             player().PropMaxgrade(false);
             isplay = false;
             co_return;
@@ -213,7 +215,7 @@ void GamUI::AdsDoubleEX() {
 void GamUI::PlayDoubleEX() {
     Double_Time += 10;
     if (IsDoubleEX) return;
-    node().find("DoubleEX")->setActive(true);
+    DoubleEXTram->setActive(true);
     player().PropDoubleEX(true);
     eng().routines().start(*this, "DoubleEXTime", DoubleEXTime());
 }
@@ -226,7 +228,7 @@ engine::Routine GamUI::DoubleEXTime() {
         Double_Time -= 1;
         DoubleEXText->setText(numberText(Double_Time));
         if (Double_Time <= 0) {
-            node().find("DoubleEX")->setActive(false);
+            DoubleEXTram->setActive(false);
             player().PropDoubleEX(false);
             IsDoubleEX = false;
         }

@@ -45,7 +45,9 @@ private:
     engine::Slider* EvolutionSlider = nullptr;
     float EvolutionMax = 1;
     engine::Button* BombBut = nullptr;
+    engine::Node* UPexTram = nullptr;
     engine::Text* UPexText = nullptr;
+    engine::Node* DoubleEXTram = nullptr;
     engine::Text* DoubleEXText = nullptr;
     engine::Image* Warning = nullptr;
     engine::Node* KillTram = nullptr;
