@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -251,6 +252,77 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsAncestorsWithOneCallbackPerChange) {
     takeLog();
     frames(1);
     EXPECT_EQ(takeLog(), (Log{"A update", "B update", "C update"}));
+}
+
+// --- Newcomers under doomed nodes, and handlers that change the lists being walked --------------
+
+TEST_F(SceneTest, WhatJoinsADoomedNodeIsDoomedWithItAndNeverUpdates) {
+    // Three ways onto a node already marked destroyed: a new child, a new component, and a live
+    // node moved under it. Each must be freed with it, and none may stay in the update list.
+    Node& doomed = make("Doomed");
+    Node& mover = make("Mover");
+    Ref<Node> moverRef = &mover;
+    doomed.destroy();
+    takeLog();
+
+    Node& born = make("Born", &doomed);
+    auto& late = doomed.add<Probe>(log);
+    mover.setParent(&doomed);
+    EXPECT_TRUE(born.destroyed());
+    EXPECT_TRUE(late.destroyed());
+    EXPECT_FALSE(moverRef) << "moved into a doomed subtree, it goes with it";
+    EXPECT_EQ(doomed.get<Probe>(), nullptr);
+
+    frames(2);  // the first frame frees them; a second would run a stale updater
+    Log seen = takeLog();
+    for (const auto& line : seen) EXPECT_EQ(line.find("update"), std::string::npos) << line;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Doomed freed"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Mover freed"), 1);
+    // Born's probe and the late one never woke (so they have no name), but are freed all the same.
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), " freed"), 2);
+    EXPECT_EQ(scene().findAnywhere("Born"), nullptr);
+}
+
+// Runs a handler from onDisable or onDestroy.
+class Hook : public Component {
+public:
+    std::function<void(Hook&)> disable, destroy;
+    void onDisable() override {
+        if (disable) disable(*this);
+    }
+    void onDestroy() override {
+        if (destroy) destroy(*this);
+    }
+};
+
+TEST_F(SceneTest, HandlersMayAddAndRemoveComponentsAndChildrenWhileTheirNodeChanges) {
+    // A's hook adds enough components to make A's list reallocate while it is being walked, removes
+    // one and creates a child; B's hook moves B out of A while A's children are being walked.
+    Node& a = make("A");
+    auto& hook = a.add<Hook>();
+    Node& b = make("B", &a);
+    auto& bHook = b.add<Hook>();
+    Node& a2 = make("A2", &a);
+    hook.disable = [&](Hook& h) {
+        for (int i = 0; i < 16; ++i) h.node().add<Probe>(log);
+        h.node().remove(*h.node().get<Probe>());
+        make("DisabledChild", &h.node());
+    };
+    bHook.disable = [&](Hook& h) { h.node().setParent(nullptr); };
+    a.setActive(false);
+    EXPECT_FALSE(a2.activeInHierarchy()) << "no child skipped when the list changed";
+    EXPECT_FALSE(scene().findAnywhere("DisabledChild")->activeInHierarchy());
+    EXPECT_TRUE(b.activeInHierarchy()) << "B left for the roots";
+
+    hook.destroy = [&](Hook& h) {
+        for (int i = 0; i < 16; ++i) h.node().add<Probe>(log);
+        make("DestroyedChild", &h.node());
+    };
+    a.destroy();
+    EXPECT_EQ(scene().findAnywhere("DestroyedChild"), nullptr) << "created under a dying node, it dies too";
+    frames(1);
+    EXPECT_EQ(scene().findAnywhere("A"), nullptr);
+    EXPECT_EQ(scene().findAnywhere("B"), &b);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ void Node::attachComponent(Component* c) {
     c->node_ = this;
     scene_->registerObject(*c);
     components_.push_back(c);
+    if (destroyed()) {
+        scene_->doomWithNode(*c);
+        return;
+    }
     if (c->hooks_ & Component::Update) scene_->updaters_.push_back(c);
     if (c->hooks_ & Component::FixedUpdate) scene_->fixedUpdaters_.push_back(c);
     c->attached();
@@ -73,7 +77,13 @@ void Node::refreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    for (auto* c : components_) {
+    // Handlers may add or remove components and children. Components only leave the list at the
+    // frame's end, so an index walk over those present now is safe; ones added meanwhile already
+    // saw the new state. When the children change, the walk starts over: refreshing a child twice
+    // is harmless, skipping one is not.
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
         if (c->destroyed()) continue;
         if (now) {
             c->onEnable();
@@ -81,8 +91,13 @@ void Node::refreshActive(bool parentActive) {
             if (c->routines_ > 0) engine().routines().stopRoutines(*c);
             c->onDisable();
         }
+        if (activeInHierarchy_ != now) return;  // a handler flipped this node again; that call won
     }
-    for (auto* ch : children_) ch->refreshActive(now);
+    for (size_t i = 0; i < children_.size(); ++i) {
+        const uint32_t revision = childrenRevision_;
+        children_[i]->refreshActive(activeInHierarchy_);
+        if (childrenRevision_ != revision) i = size_t(-1);
+    }
 }
 
 int Node::siblingIndex() const {
@@ -95,6 +110,7 @@ void Node::setSiblingIndex(int index) {
     list.erase(std::find(list.begin(), list.end(), this));
     index = std::clamp(index, 0, int(list.size()));
     list.insert(list.begin() + index, this);
+    if (parent_) ++parent_->childrenRevision_;
 }
 
 void Node::setAsLastSibling() { setSiblingIndex(INT32_MAX); }
@@ -108,11 +124,20 @@ void Node::setParent(Node* parent, bool keepWorld) {
     const float worldScl = worldScale();
     scene_->detachFromParent(*this);
     parent_ = parent;
-    (parent ? parent->children_ : scene_->roots_).push_back(this);
+    if (parent) {
+        parent->children_.push_back(this);
+        ++parent->childrenRevision_;
+    } else {
+        scene_->roots_.push_back(this);
+    }
     if (keepWorld) {
         const float ps = parent ? parent->worldScale() : 1.0f;
         scale_ = ps != 0 ? worldScl / ps : worldScl;
         setWorldPosition(world);
+    }
+    if (parent && parent->destroyed() && !destroyed()) {
+        scene_->markDestroyed(*this);
+        return;
     }
     refreshActive(parent ? parent->activeInHierarchy_ : true);
 }

@@ -48,7 +48,8 @@ public:
     /// activeInHierarchy changes, and routines of components that become inactive are stopped.
     void setActive(bool active);
 
-    /// Survives Scene::clear (the engine's scene change).
+    /// Marks an object that lives for the whole process (the game's singletons). The one scene is
+    /// never switched, so nothing reads it but tools that show the tree.
     bool persistent() const { return persistent_; }
     void setPersistent(bool p) { persistent_ = p; }
 
@@ -65,7 +66,8 @@ public:
     void setSiblingIndex(int index);
     void setAsLastSibling();
     /// Moves this node under `parent` (nullptr: a scene root) as its last child. With keepWorld the
-    /// world position and scale stay; without it the local ones do.
+    /// world position and scale stay; without it the local ones do. Moved under a destroyed node,
+    /// it is destroyed with it.
     void setParent(Node* parent, bool keepWorld = true);
 
     Vec2 localPosition() const;
@@ -96,7 +98,8 @@ public:
     WorldRect worldRect() const;
 
     /// Adds a component; it is attached at once and its awake() runs at once (or, while a template
-    /// is being built, once the whole tree exists).
+    /// is being built, once the whole tree exists). Added to a destroyed node, it is destroyed with
+    /// it: no hook of it runs and it is freed with the node.
     template <class T, class... Args>
     T& add(Args&&... args);
     /// The first live component of type T (or derived from it), or nullptr.
@@ -125,6 +128,7 @@ private:
     Scene* scene_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
+    uint32_t childrenRevision_ = 0;  // changes whenever children_ does, so walks can notice
     std::vector<Component*> components_;
     Vec2 position_{};  // local position for non-UI nodes
     float scale_ = 1;

@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <deque>
 
 #include "engine/engine.h"
@@ -46,7 +47,10 @@ Node& Scene::create(std::string name, Node* parent) {
     if (parent) {
         n->parent_ = parent;
         parent->children_.push_back(n);
+        ++parent->childrenRevision_;
         n->activeInHierarchy_ = parent->activeInHierarchy_;
+        // A newcomer under a doomed node is doomed with it, and freed with it at the frame's end.
+        if (parent->destroyed_) markDestroyed(*n);
     } else {
         roots_.push_back(n);
     }
@@ -124,26 +128,38 @@ void Scene::markDestroyed(Component& c) {
 
 void Scene::markDestroyed(Node& n) {
     if (n.destroyed_) return;
-    for (auto* c : n.components_) markDestroyed(*c);
-    for (auto* ch : n.children_) markDestroyed(*ch);
-    engine_->forgetNode(n);
+    // Marked first, so that whatever the handlers below create under it is doomed with it. The
+    // lists are walked by index: an onDestroy handler may add components or children (appended and
+    // walked too); nothing leaves either list before the frame's end.
     n.destroyed_ = true;
+    for (size_t i = 0; i < n.components_.size(); ++i) markDestroyed(*n.components_[i]);
+    for (size_t i = 0; i < n.children_.size(); ++i) markDestroyed(*n.children_[i]);
+    engine_->forgetNode(n);
     doomedNodes_.push_back(&n);
+}
+
+void Scene::doomWithNode(Component& c) {
+    assert(c.node_->destroyed_);
+    c.destroyed_ = true;
 }
 
 void Scene::detachFromParent(Node& n) {
     auto& list = n.parent_ ? n.parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), &n), list.end());
+    if (n.parent_) ++n.parent_->childrenRevision_;
     n.parent_ = nullptr;
 }
 
 void Scene::freeNode(Node* n) {
+    // Only what was marked is ever freed: a live object here would stay in the frame's lists.
+    assert(n->destroyed_);
     for (auto* ch : n->children_) {
         ch->parent_ = nullptr;
         freeNode(ch);
     }
     n->children_.clear();
     for (auto* c : n->components_) {
+        assert(c->destroyed_);
         generations_[c->id_.slot]++;
         slots_[c->id_.slot] = nullptr;
         freeSlots_.push_back(c->id_.slot);
@@ -177,21 +193,15 @@ void Scene::flushDestroyed() {
         delete c;
     }
     doomedComponents_.clear();
-    // Only the top of each doomed subtree is detached; freeNode takes its children with it.
+    // Only the top of each doomed subtree is detached; freeNode takes its children with it. The
+    // tops are picked before anything is freed: a node doomed later may sit under an earlier one.
     auto doomed = std::move(doomedNodes_);
     doomedNodes_.clear();
+    std::erase_if(doomed, [](const Node* n) { return n->parent_ && n->parent_->destroyed_; });
     for (auto* n : doomed) {
-        if (n->parent_ && n->parent_->destroyed_) continue;
         detachFromParent(*n);
         freeNode(n);
     }
-}
-
-void Scene::clear() {
-    auto roots = roots_;
-    for (auto* r : roots)
-        if (!r->persistent_) markDestroyed(*r);
-    flushDestroyed();
 }
 
 }  // namespace engine

@@ -41,8 +41,6 @@ public:
     void runFixedUpdates(float dt);
     /// Frees everything marked destroyed (the frame's end).
     void flushDestroyed();
-    /// Destroys every root that is not persistent (a scene change), then flushes.
-    void clear();
 
     size_t liveObjects() const { return liveCount_; }
 
@@ -52,6 +50,8 @@ private:
     void registerObject(Object& o);
     void markDestroyed(Node& n);
     void markDestroyed(Component& c);
+    // A component added to a node already marked destroyed: marked too, without its hooks.
+    void doomWithNode(Component& c);
     void freeNode(Node* n);
     void detachFromParent(Node& n);
 
