@@ -245,6 +245,19 @@ TEST_F(ToggleTest, AToggleLeavesItsGroupWhenDestroyed) {
     EXPECT_EQ(take(), (std::vector<std::string>{"B on"}));
 }
 
+TEST_F(ToggleTest, RemovingTheGroupLeavesItsTogglesUngrouped) {
+    Toggle& a = toggle("A", -200);
+    Toggle& b = toggle("B", 0);
+    a.setIsOn(true);
+    groupNode.remove(group);
+    frames(1);  // the group is freed
+    take();
+    b.setIsOn(true);  // must not ask the freed group who else is on
+    EXPECT_EQ(b.group(), nullptr);
+    EXPECT_TRUE(a.isOn()) << "ungrouped, each toggle keeps its own value";
+    EXPECT_EQ(take(), (std::vector<std::string>{"B on"}));
+}
+
 // --- Slider -------------------------------------------------------------------------------------
 
 TEST_F(UiTest, ASliderClampsItsValueAndStretchesItsFill) {

@@ -91,6 +91,11 @@ void Selectable::load(const Fields& f) { interactable_ = f.boolean("interactable
 
 void ToggleGroup::load(const Fields& f) { allowSwitchOff = f.boolean("allowSwitchOff", false); }
 
+void ToggleGroup::detached() {
+    for (Toggle* t : members_) t->group_ = nullptr;
+    members_.clear();
+}
+
 void Toggle::load(const Fields& f) {
     Selectable::load(f);
     on_ = f.boolean("isOn", false);
@@ -143,7 +148,7 @@ void Toggle::setIsOn(bool on) {
     if (on && group_) {
         auto members = group_->members_;
         for (Toggle* t : members)
-            if (t != this && t->on_) {
+            if (t != this && t->on_ && !t->destroyed()) {
                 t->on_ = false;
                 t->refreshGraphic();
                 t->onValueChanged.invoke(false);

@@ -139,11 +139,14 @@ public:
 
 class Toggle;
 
-/// Keeps at most one of its toggles on.
+/// Keeps at most one of its toggles on. Removing the group leaves its toggles ungrouped.
 class ToggleGroup : public Component {
 public:
     bool allowSwitchOff = false;
     void load(const Fields& f) override;
+
+protected:
+    void detached() override;
 
 private:
     friend class Toggle;
@@ -174,6 +177,7 @@ protected:
     void detached() override;
 
 private:
+    friend class ToggleGroup;
     void refreshGraphic();
     bool on_ = false;
     ToggleGroup* group_ = nullptr;
