@@ -113,6 +113,32 @@ TEST_F(TriggerTest, InactiveOrDisabledCollidersTakeNoPartAndEnterAfreshWhenBack)
               (std::set<std::string>{"hidden", "disabled"}));
 }
 
+TEST_F(TriggerTest, AColliderHiddenAndShownBetweenTwoStepsEntersAfresh) {
+    // As the pool reuses an object: eaten (hidden) in a step, brought back on the player before
+    // the next one. The return is a new enter, whichever side was hidden.
+    Node& food = makeCollider("Food", {0, 0}, "food");
+    step();
+    EXPECT_EQ(take(), Tags{"food"});
+    const std::pair<const char*, Node*> hiders[] = {{"the other", &food}, {"the listener", &player}};
+    for (const auto& [who, node] : hiders) {
+        SCOPED_TRACE(who);
+        node->setActive(false);
+        node->setActive(true);
+        step();
+        EXPECT_EQ(take(), Tags{"food"});
+    }
+    listener.onEnter = [&](Collider& other) { other.node().setActive(false); };  // eaten in the step
+    food.setActive(false);
+    step();
+    food.setActive(true);
+    step();
+    EXPECT_EQ(take(), Tags{"food"});
+    ASSERT_FALSE(food.activeSelf());
+    food.setActive(true);  // back in place before the next step
+    step();
+    EXPECT_EQ(take(), Tags{"food"});
+}
+
 TEST_F(TriggerTest, HandlersRunAfterTheWholeDetectionPass) {
     Node& a = makeCollider("A", {5, 0}, "a");
     Node& b = makeCollider("B", {-5, 0}, "b");

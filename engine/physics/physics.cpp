@@ -32,6 +32,7 @@ void Collider::load(const Fields& f) {
 
 void Collider::attached() { engine().physics().add(*this); }
 void Collider::detached() { engine().physics().remove(*this); }
+void Collider::onDisable() { engine().physics().forgetOverlaps(*this); }
 
 Collider::Placed Collider::placed() const {
     const float sc = node().worldScale();
@@ -63,6 +64,10 @@ void Physics::add(Collider& c) { colliders_.push_back(&c); }
 
 void Physics::remove(Collider& c) {
     std::erase(colliders_, &c);
+    forgetOverlaps(c);
+}
+
+void Physics::forgetOverlaps(const Collider& c) {
     std::erase_if(previous_, [&](const Pair& p) { return p.listener == &c || p.other == &c; });
 }
 

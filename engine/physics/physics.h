@@ -31,6 +31,8 @@ public:
     /// True when this collider and `other` overlap now.
     bool overlaps(const Collider& other) const;
     static bool overlap(const Placed& a, const Placed& b);
+    /// Going inactive forgets what it overlapped, so it enters afresh once active again.
+    void onDisable() override;
 
 protected:
     void attached() override;
@@ -52,6 +54,8 @@ class Physics {
 public:
     void add(Collider& c);
     void remove(Collider& c);
+    /// Forgets the overlaps `c` had in the last step (it went inactive).
+    void forgetOverlaps(const Collider& c);
     void step();
     size_t colliderCount() const { return colliders_.size(); }
 
