@@ -17,7 +17,7 @@ public:
         auto* button = node().get<engine::Button>();
         if (!button)
             throw engine::AssetError("ClickSetsText on '" + node().name() + "' needs a Button on its node");
-        button->onClick.add([this] {
+        button->onClick.add(*this, [this] {
             if (auto* n = engine().scene().findPath(target_))
                 if (auto* t = n->get<engine::Text>()) t->setText(text_);
         });

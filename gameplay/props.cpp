@@ -2,6 +2,7 @@
 
 #include "ads/ads_center.h"
 #include "engine/engine.h"
+#include "engine/ui/signal.h"
 #include "gameplay/object_pool.h"
 #include "gameplay/player_script.h"
 #include "gameplay/scene_manager.h"
@@ -56,10 +57,8 @@ void PropMaxGrade::Effect() {
 }
 
 void PropUPEX::Effect() {
-    engine::Ref<PlayerScript> player = SceneManager::Instance().playerScript;
-    AdsCenter::Instance().PlayReward([player] {
-        if (PlayerScript* p = player.get()) p->PropUpgrade();
-    });
+    PlayerScript& player = *SceneManager::Instance().playerScript;
+    AdsCenter::Instance().PlayReward(engine::guarded(player, [&player] { player.PropUpgrade(); }));
     Recycle();
 }
 

@@ -13,6 +13,7 @@
 #include "gameplay/player_script.h"
 #include "gameplay/props.h"
 #include "gameplay/scene_manager.h"
+#include "gameplay/text_debug.h"
 #include "shell/audio_manager.h"
 #include "shell/game_tools.h"
 #include "shell/quorl_game_manager.h"
@@ -220,6 +221,21 @@ TEST_F(RunTest, NoTideOneGradeBelowTheTop) {
     sm().TideTime = 100;
     frames(60 * 10);
     EXPECT_FALSE(sm().IsTide());
+}
+
+TEST_F(RunTest, ATideUnderWayGoesOnAddingCreaturesAfterThePlayerReachesTheTop) {
+    startRun(top() - 2);
+    sm().TideTime = 100;
+    for (int i = 0; i < 60 * 10 && !sm().IsTide(); ++i) frames(1);
+    ASSERT_TRUE(sm().IsTide());
+    frames(60 * 3);  // the warning's pause
+    player().PropUpgrade();
+    player().PropUpgrade();
+    ASSERT_EQ(player().Grade(), top());
+    const int before = logCount("生成多余");
+    frames(60 * 3);
+    EXPECT_TRUE(sm().IsTide());
+    EXPECT_GT(logCount("生成多余"), before);
 }
 
 TEST_F(RunTest, ThePoolReusesTheOldestFirstPerRouteAndFilesEachOnce) {
@@ -485,6 +501,46 @@ TEST_F(RunTest, TheKillStreakHidesFiveRealSecondsAfterTheLastKill) {
     EXPECT_FALSE(hud().node().find("Kill")->activeSelf());
 }
 
+TEST_F(RunTest, AHudClosedAndReopenedMidStreakAndMidBoostStartsThemAfresh) {
+    quietRun(1);
+    player().Kill(0);
+    hud().PlayUPex();
+    hud().PlayDoubleEX();
+    frames(30);
+    hud().Close();
+    EXPECT_FALSE(hud().node().find("Kill")->activeSelf());
+    EXPECT_FALSE(hud().node().find("UPex")->activeSelf());
+    EXPECT_FALSE(hud().node().find("DoubleEX")->activeSelf());
+    hud().Open();
+    EXPECT_EQ(hud().Kills(), 0);
+
+    player().Kill(0);
+    hud().PlayUPex();
+    hud().PlayDoubleEX();
+    EXPECT_EQ(hud().Kills(), 1);
+    frames(60 * 40);  // the streak's five seconds, and both boosts with what was left of them
+    EXPECT_EQ(hud().Kills(), 0) << "the streak still ends";
+    EXPECT_FALSE(hud().node().find("Kill")->activeSelf());
+    EXPECT_FALSE(hud().node().find("UPex")->activeSelf());
+    EXPECT_FALSE(player().IsUPGrade);
+    EXPECT_EQ(player().DoubleEx(), 1);
+}
+
+TEST_F(RunTest, ARewardActionThatOutlivesItsScreenDoesNothing) {
+    quietRun(1);
+    std::vector<std::function<void()>> held;
+    for (auto ask : {&GamUI::AdsUPex, &GamUI::AdsBomb, &GamUI::AdsDoubleEX}) {
+        (hud().*ask)();
+        held.push_back(AdsCenter::Instance().RewardEvemt);
+    }
+    hud().node().destroy();
+    frames(1);  // the HUD is freed while its reward actions are still held
+    for (auto& action : held) action();
+    EXPECT_EQ(player().DoubleEx(), 1);
+    EXPECT_FALSE(player().IsUPGrade);
+    EXPECT_FALSE(player().IsInvincible());
+}
+
 TEST_F(RunTest, MilestonesFireOnceEachPastTwoThirdsAndFiveSixths) {
     quietRun(1);
     const int evolution = limit(top());
@@ -510,6 +566,20 @@ TEST_F(RunTest, TheBarsShowGradeProgressAndEvolution) {
     player().ex = limit(top());
     hud().UpdateValue();
     EXPECT_FLOAT_EQ(hud().EvolutionValue(), 1);
+}
+
+TEST_F(RunTest, TextDebugLogsTheCanvasMarkersWhenAGoesDown) {
+    engine::Node& canvas = scene().create("Canvas");
+    engine::Node& first = scene().create("Layers", &canvas);
+    scene().create("Up", &first).setLocalPosition({10, 20});
+    scene().create("Down", &first).setLocalPosition({-10, -20.5f});
+    scene().create("Debug").add<TextDebug>();
+    frames(1);
+    EXPECT_EQ(logCount("Up ("), 0) << "only when the key goes down";
+    eng().input().keyDown("A");
+    frames(2);
+    EXPECT_EQ(logCount("Up (10.00, 20.00)"), 1);
+    EXPECT_EQ(logCount("Down (-10.00, -20.50)"), 1);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void GamUI::Init() {
     UPexText = &firstLabel("UPex");
     DoubleEXTram = &child(root, "DoubleEX");
     DoubleEXText = &firstLabel("DoubleEX");
-    BombBut->onClick.add([this] { OnBombBut(); });
+    BombBut->onClick.add(*this, [this] { OnBombBut(); });
     KillTram = &child(root, "Kill");
     KillText = &firstLabel("Kill");
     KillTram->setActive(false);
@@ -74,6 +74,16 @@ void GamUI::Open() {
 void GamUI::Close() {
     UIBase::Close();
     node().setActive(false);
+}
+
+void GamUI::onDisable() {
+    IsKillTime = false;
+    isplay = false;
+    IsDoubleEX = false;
+    KillCount = 0;
+    if (KillTram) KillTram->setActive(false);
+    if (UPexTram) UPexTram->setActive(false);
+    if (DoubleEXTram) DoubleEXTram->setActive(false);
 }
 
 void GamUI::DoWarning() {
@@ -164,7 +174,7 @@ void GamUI::GamUpdata() {
 }
 
 void GamUI::AdsUPex() {
-    AdsCenter::Instance().PlayReward([this] { PlayUPex(); });
+    AdsCenter::Instance().PlayReward(engine::guarded(*this, [this] { PlayUPex(); }));
 }
 
 void GamUI::PlayUPex() {
@@ -194,7 +204,7 @@ bool GamUI::BombReady() const { return BombBut->node().activeSelf(); }
 
 void GamUI::AdsBomb() {
     if (BombReady()) return;
-    AdsCenter::Instance().PlayReward([this] { PlayBomb(); });
+    AdsCenter::Instance().PlayReward(engine::guarded(*this, [this] { PlayBomb(); }));
 }
 
 void GamUI::PlayBomb() {
@@ -209,7 +219,7 @@ void GamUI::OnBombBut() {
 }
 
 void GamUI::AdsDoubleEX() {
-    AdsCenter::Instance().PlayReward([this] { PlayDoubleEX(); });
+    AdsCenter::Instance().PlayReward(engine::guarded(*this, [this] { PlayDoubleEX(); }));
 }
 
 void GamUI::PlayDoubleEX() {

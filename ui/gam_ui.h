@@ -13,6 +13,9 @@ public:
     void Init() override;
     void Open() override;
     void Close() override;
+    /// Hidden, the HUD's routines stop: their flags and displays are reset with them, so a reopened
+    /// HUD starts its streak and boosts afresh.
+    void onDisable() override;
     void DoWarning();
     void PlayKill();
     engine::Routine KillTime();

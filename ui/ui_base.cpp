@@ -25,7 +25,7 @@ void UIBase::ClickEvent(const std::function<void()>& ButEvent) {
 void UIBase::SetTriggerVisible(bool SetVisible) { canvasGroup->setInputEnabled(SetVisible); }
 
 void UIBase::AddClickEvent(engine::Button& but, std::function<void()> ButEvent, bool IsOnce) {
-    but.onClick.add([this, ButEvent = std::move(ButEvent), IsOnce] {
+    but.onClick.add(*this, [this, ButEvent = std::move(ButEvent), IsOnce] {
         if (IsOnce)
             ClickEventOnce(ButEvent);
         else
