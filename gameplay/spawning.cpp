@@ -68,14 +68,15 @@ engine::Routine SceneManager::LoadAI() {
                     lane->LoadAI(grade, false);
                 }
             }
-            if (isTide && int(mowaI.size()) < 2 * levelData.MaxCount) {
-                const int count = rnd.range(t0, t1);
-                for (int grade : GetRandom(g + 2, count)) {
-                    QueueControl* lane = PickLane([](const QueueControl& q) { return q.aIs.size() <= 4; });
-                    if (!lane) break;
-                    eng().log().info("生成多余");
-                    lane->LoadAI(grade, true);
-                }
+        }
+        // A tide under way goes on adding its creatures whatever the player's grade.
+        if (isTide && int(mowaI.size()) < 2 * levelData.MaxCount) {
+            const int count = rnd.range(t0, t1);
+            for (int grade : GetRandom(g + 2, count)) {
+                QueueControl* lane = PickLane([](const QueueControl& q) { return q.aIs.size() <= 4; });
+                if (!lane) break;
+                eng().log().info("生成多余");
+                lane->LoadAI(grade, true);
             }
         }
         wait = isTide ? rnd.range(0.3f, 1.0f) : rnd.range(0.3f, levelData.UpdateTime);
