@@ -77,6 +77,7 @@ void Engine::frame(int64_t realDeltaUs) {
     scene_->flushDestroyed();
     for (auto* g : layouts_)
         if (g->isActiveAndEnabled()) g->arrange();
+    platform_.reapLaunched();
 }
 
 }  // namespace engine

@@ -8,7 +8,8 @@
 //   5. routines and delayed calls that are due;
 //   6. tweens;
 //   7. deferred destroys are freed;
-//   8. layout groups arrange their children.
+//   8. layout groups arrange their children;
+//   9. programs the platform launched (a web address) that have ended are reaped.
 // Drawing is the presenter's, after the frame.
 
 #include <cstdint>

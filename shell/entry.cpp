@@ -6,6 +6,7 @@
 #include "gameplay/player_script.h"
 #include "gameplay/props.h"
 #include "gameplay/scene_manager.h"
+#include "gameplay/text_debug.h"
 #include "shell/quorl_game_manager.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
@@ -30,6 +31,7 @@ void Entry::Show() {
 void registerGameComponents(engine::Engine& e) {
     auto& r = e.registry();
     r.add<Entry>("Entry");
+    r.add<TextDebug>("TextDebug");
     r.add<ObjColl>("ObjColl");
     r.add<AIScript>("AIScript");
     r.add<PlayerScript>("PlayerScript");
@@ -42,12 +44,11 @@ void registerGameComponents(engine::Engine& e) {
 
 void launch(engine::Engine& e) {
     bindEngine(&e);
-    e.scene().create("Entry").add<Entry>();
+    engine::Node& entry = e.scene().create("Entry");
+    if (e.platform().developmentBuild()) entry.add<TextDebug>();
+    entry.add<Entry>();
 }
 
-void shutdown() {
-    resetSingletons();
-    bindEngine(nullptr);
-}
+void shutdown() { bindEngine(nullptr); }
 
 }  // namespace quorl

@@ -21,7 +21,7 @@ private:
 void registerGameComponents(engine::Engine& engine);
 /// Binds the game to `engine` and places the entry in its scene (the game starts there).
 void launch(engine::Engine& engine);
-/// Forgets every game singleton and unbinds the engine.
+/// Unbinds the engine; every game singleton is forgotten with it.
 void shutdown();
 
 }  // namespace quorl

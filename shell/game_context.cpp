@@ -20,7 +20,12 @@ engine::Engine& eng() {
 
 bool hasEngine() { return gEngine != nullptr; }
 
-void bindEngine(engine::Engine* e) { gEngine = e; }
+void bindEngine(engine::Engine* e) {
+    // Singletons of the engine bound before are forgotten while it is still bound, so that none
+    // outlives it and the next engine starts clean.
+    if (e != gEngine) resetSingletons();
+    gEngine = e;
+}
 
 void onSingletonReset(std::function<void()> forget) { resets().push_back(std::move(forget)); }
 

@@ -11,10 +11,12 @@ namespace quorl {
 /// they all sit on this one engine, bound when the game starts.
 engine::Engine& eng();
 bool hasEngine();
+/// Binds the game to `e` (nullptr: to none). Binding another engine first forgets every singleton
+/// of the one bound before, so no host or test has to remember it.
 void bindEngine(engine::Engine* e);
 
-/// Registers how to forget one singleton; resetSingletons() forgets them all (between tests, or
-/// before the engine they live on is torn down).
+/// Registers how to forget one singleton; resetSingletons() forgets them all (bindEngine calls it
+/// whenever the engine changes).
 void onSingletonReset(std::function<void()> forget);
 void resetSingletons();
 

@@ -6,6 +6,7 @@
 
 #include "gameplay/data.h"
 #include "shell/audio_manager.h"
+#include "shell/game_context.h"
 #include "shell/game_tools.h"
 #include "shell/quorl_game_manager.h"
 #include "tests/support/game_fixture.h"
@@ -126,6 +127,22 @@ TEST_F(ShellTest, StartUpSizesTheBannerAndOpensTheStoreWithTheIdUnchanged) {
     ASSERT_EQ(eng().platform().openedUrls().size(), 1u);
     EXPECT_EQ(eng().platform().openedUrls()[0], std::string("https://") + QuorlGameManager::StoreHost +
                                                     "/store/apps/details?id=com.example.game");
+}
+
+TEST_F(ShellTest, BindingAnotherEngineForgetsTheSingletonsOfTheFirst) {
+    QuorlGameManager::Instance();
+    AudioManager& first = AudioManager::Instance();
+    engine::EngineConfig config{};
+    config.assets = QUORL_SOURCE_ASSETS;
+    config.quietLog = true;
+    engine::Engine other(config);
+    bindEngine(&other);
+    EXPECT_FALSE(QuorlGameManager::Exists());
+    EXPECT_FALSE(AudioManager::Exists());
+    EXPECT_NE(&AudioManager::Instance(), &first);
+    EXPECT_EQ(&AudioManager::Instance().node().scene(), &other.scene());
+    bindEngine(&eng());  // back to the fixture's engine, before the other one goes
+    EXPECT_FALSE(AudioManager::Exists());
 }
 
 TEST_F(ShellTest, AComponentSingletonIsOneSceneObjectAndIsRemadeAfterDestruction) {

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -48,14 +49,19 @@ Vec2 Platform::worldToScreen(Vec2 w) const {
 void Platform::openUrl(const std::string& url) {
     urls_.push_back(url);
     if (!launch_) return;
-    std::string prog = "xdg-open";
+    std::string prog = launcher_;
     std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) == 0) {
-        // xdg-open returns quickly; reap it so no zombie stays behind.
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) == 0) launched_.push_back(pid);
+}
+
+size_t Platform::reapLaunched() {
+    std::erase_if(launched_, [](int pid) {
         int status;
-        waitpid(pid, &status, WNOHANG);
-    }
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+    return launched_.size();
 }
 
 void Platform::vibrate() { haptics_.push_back("vibrate"); }

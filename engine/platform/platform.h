@@ -40,7 +40,12 @@ public:
     /// When launching is off (headless, tests) the address is only recorded.
     void openUrl(const std::string& url);
     void setLaunchEnabled(bool on) { launch_ = on; }
+    /// The program openUrl starts (xdg-open; tests use another).
+    void setLauncher(std::string program) { launcher_ = std::move(program); }
     const std::vector<std::string>& openedUrls() const { return urls_; }
+    /// Collects launched programs that have ended, without waiting (the engine calls it each frame),
+    /// so none stays behind as a zombie; returns how many are still running.
+    size_t reapLaunched();
 
     /// The device's plain vibration, and the haptics calls ("selection", "prepare", "release").
     void vibrate();
@@ -53,6 +58,8 @@ private:
     int width_ = 720, height_ = 1280;
     bool dev_ = false;
     bool launch_ = false;
+    std::string launcher_ = "xdg-open";
+    std::vector<int> launched_;  // pids not yet reaped
     std::vector<std::string> urls_;
     std::vector<std::string> haptics_;
 };

@@ -13,10 +13,7 @@ GameTest::GameTest() : EngineTest(QUORL_SOURCE_ASSETS) {
     quorl::bindEngine(&eng());
 }
 
-GameTest::~GameTest() {
-    quorl::resetSingletons();
-    quorl::bindEngine(nullptr);
-}
+GameTest::~GameTest() { quorl::bindEngine(nullptr); }
 
 void GameTest::initShell() {
     if (shellReady_) return;
