@@ -3,6 +3,7 @@
 // only marks a node (and its subtree) or a component; the scene frees marked objects at the end of
 // the frame, so nothing is freed in the middle of its own callback. Game code that keeps a node or
 // component across frames holds a Ref<T>, which resolves to nullptr once its target is destroyed.
+// Listeners and stored callbacks follow the rule written in engine/ui/signal.h.
 
 #include <memory>
 #include <string>
