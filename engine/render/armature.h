@@ -14,6 +14,7 @@
 
 // Procedural armatures: a creature, effect or prop drawn from simple shapes that move on sine waves.
 //
+// clang-format off
 // File layout (world units, origin at the centre, y up, facing right):
 //   { "size": [w, h],                                  bounding size at scale 1
 //     "animations": { "idle": { "duration": 1.2 } },   seconds per cycle
@@ -24,15 +25,17 @@
 //                    | "polygon" {"points": [[x,y], ...]}               (any simple polygon)
 //                    | "stroke"  {"points": [[x,y], ...], "width", "closed": bool}   (round caps)
 //                    | "none"    (an invisible bone that other parts hang from),
-//             "fill": "#RRGGBB[AA]", "outline": "#RRGGBB[AA]", "outlineWidth": w,   (a stroke's colour is its
-//             fill) "soft": w            (width of a blurred edge, for glows), "pivot": [x,y]       (default:
-//             the shape's centre, a stroke's first point), "parent": name       (an earlier part whose motion
-//             this part follows), "anim": { animation: { channel: { "waves": [[amplitude, frequency, phase],
-//             ...],
+//             "fill": "#RRGGBB[AA]", "outline": "#RRGGBB[AA]",
+//             "outlineWidth": w    (2 when only "outline" is given; a stroke's colour is its fill),
+//             "soft": w            (width of a blurred edge, for glows),
+//             "pivot": [x,y]       (default: the shape's centre, a stroke's first point),
+//             "parent": name       (an earlier part whose motion this part follows),
+//             "anim": { animation: { channel: { "waves": [[amplitude, frequency, phase], ...],
 //                                               "keys": [[t, value], ...] } } } }
 //   or a mirrored copy of an earlier part (geometry, colours and motion, reflected):
 //   part := { "name": str, "mirror": { "of": name, "axis": "y" | "x", "at": 0, "phase": 0 },
-//             optional "fill", "outline", "outlineWidth", "parent" overrides }
+//             optional "fill", "outline", "outlineWidth", "soft", "parent" overrides }
+// clang-format on
 //
 // Channels: "x", "y" (offset), "rotation" (degrees, counter-clockwise), "scale", "scaleX", "scaleY",
 // "alpha". A channel's value is its keys (linear, t in 0..1 of the cycle, held flat outside the keys;
