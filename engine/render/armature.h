@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -11,6 +9,9 @@
 #include <vector>
 
 #include "engine/core/math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 // Procedural armatures: a creature, effect or prop drawn from simple shapes that move on sine waves.
 //
@@ -130,7 +131,7 @@ public:
     /// Draws the pose of `animation` at `time` seconds (wrapped to the cycle) centred at `centerPx` (SDL
     /// pixel coordinates, y down), `pxPerUnit` pixels per world unit, mirrored when `flipX`, opacity `alpha`
     /// 0..1.
-    void draw(const ArmatureData& data, std::string_view animation, float time, SDL_FPoint centerPx,
+    void draw(const ArmatureData& data, std::string_view animation, float time, Vec2 centerPx,
               float pxPerUnit, bool flipX, float alpha);
     /// Ends a frame: a scale drawn in two frames running counts as held. Without calls to this, every
     /// draw uses the quarter-octave frames.
@@ -148,7 +149,7 @@ private:
         int w = 0, h = 0;
         float scale = 1;  // pixels per unit the frame was baked at
         uint64_t lastUse = 0;
-        Uint8 alphaMod = 255;
+        uint8_t alphaMod = 255;
     };
     /// The cached frame at 2^(step / kStepsPerOctave) pixels per unit; baked when missing and `bake`.
     Frame* frame(const ArmatureData& data, int anim, int index, int step, bool mirrored, bool bake);

@@ -584,9 +584,8 @@ void SdlPresenter::drawArmature(const Node& node, const Armature& armature, floa
     if (!armature.playing() || !armature.data() || alpha <= 0) return;
     const PixelMap map{viewport_};
     const Vec2 p = node.worldPosition();
-    armatures_->draw(*armature.data(), armature.animation(), armature.time(),
-                     SDL_FPoint{map.x(p.x), map.y(p.y)}, node.worldScale() * viewport_.scale,
-                     armature.flipX(), alpha);
+    armatures_->draw(*armature.data(), armature.animation(), armature.time(), Vec2{map.x(p.x), map.y(p.y)},
+                     node.worldScale() * viewport_.scale, armature.flipX(), alpha);
 }
 
 void SdlPresenter::draw(const Scene& scene) {
