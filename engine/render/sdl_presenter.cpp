@@ -128,14 +128,16 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height) : mode_(mode) {
             // Paced by the display unless SDL_RENDER_VSYNC=0 says otherwise (benchmarks).
             if (SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE)) SDL_RenderSetVSync(renderer_, 1);
         } else {
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+            // No alpha channel: the frame is opaque, and SDL's software blends are several times
+            // faster onto a target without one.
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
             if (!surface_) sdlFailure("cannot create the off-screen surface");
             renderer_ = SDL_CreateSoftwareRenderer(surface_);
             if (!renderer_) sdlFailure("cannot create the software renderer");
         }
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        targetFormat_ = SDL_PIXELFORMAT_ARGB8888;
+        targetFormat_ = surface_ ? surface_->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888);
         if (window_) {
             const Uint32 f = SDL_GetWindowPixelFormat(window_);
             if (f != SDL_PIXELFORMAT_UNKNOWN) targetFormat_ = f;
@@ -791,7 +793,7 @@ uint32_t SdlPresenter::pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
     SDL_RenderFlush(renderer_);
     const auto* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch);
-    return reinterpret_cast<const uint32_t*>(row)[x];
+    return reinterpret_cast<const uint32_t*>(row)[x] | 0xFF000000u;  // the frame is opaque
 }
 
 uint64_t SdlPresenter::textRenders() const { return text_->renders(); }
