@@ -3,7 +3,8 @@
 // 32 × 32 sprites (testsprite2's own icon, its first pixel transparent) moving a pixel a frame.
 // Then a tide at the largest stage (bench/tide_scene.h) in the same window: its drawn frame, the
 // drawing of one frame alone, and that frame's draw calls recorded and replayed through bare SDL
-// calls. Each benchmark's time is one frame; the summary at the end gives the ratios:
+// calls. Each benchmark's time is one frame (wall time; cpu_ms is the CPU time, which the load of a
+// shared machine disturbs much less); the summary at the end gives the ratios:
 //   our sprites / testsprite2               the cost of the node tree and presenter on sprites
 //   tide frame drawn / replay               the cost of our tree and presenter in a real frame
 //   replay / testsprite2 at 1,000 sprites   the cost of what the frame chooses to draw
@@ -17,6 +18,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,19 +51,48 @@ constexpr const char* kIcon = "/usr/libexec/installed-tests/SDL2/icon.bmp";
 int gReadings = 2;
 bool gTideOps = false;
 std::string gTideShot;
-std::map<std::string, double> gFrameMs;  // by benchmark, for the summary
+std::map<std::string, double> gFrameMs;  // wall time by benchmark, for the summary
+std::map<std::string, double> gCpuMs;    // CPU time by benchmark
+
+double ratio(const std::map<std::string, double>& m, const std::string& a, const std::string& b) {
+    const auto x = m.find(a), y = m.find(b);
+    return x == m.end() || y == m.end() ? -1 : x->second / y->second;
+}
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+/// CPU time of this thread, in milliseconds: what a frame costs, whatever else the machine runs.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+/// CPU time of process `pid` so far (user and system), in milliseconds; negative if unknown.
+double processCpuMs(pid_t pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return -1;
+    char buf[1024];
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    const char* p = std::strrchr(buf, ')');  // fields after the command name, from field 3
+    if (!p) return -1;
+    unsigned long utime = 0, stime = 0;
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return -1;
+    return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
 // ---------------------------------------------------------------------------------------------
 // testsprite2
 
-/// testsprite2's mean frame time over `readings` of its five-second frame-rate reports; negative
-/// with `error` set when it cannot run.
-double testspriteFrameMs(int sprites, int readings, std::string& error) {
+/// testsprite2's mean frame time over `readings` of its five-second frame-rate reports, and its CPU
+/// time per frame over the same span (`cpuMs`); negative with `error` set when it cannot run.
+double testspriteFrameMs(int sprites, int readings, double& cpuMs, std::string& error) {
     if (access(kTestsprite, X_OK) != 0) {
         error = std::string(kTestsprite) + " is not installed (package libsdl2-tests)";
         return -1;
@@ -90,13 +121,27 @@ double testspriteFrameMs(int sprites, int readings, std::string& error) {
     FILE* in = fdopen(out[0], "r");
     char line[512];
     std::vector<double> fps;
+    // The first report covers start-up too; with more than one, CPU time is counted from it.
+    double cpu0 = 0, frames = 0, cpu1 = 0;
+    auto t0 = Clock::now(), t1 = t0;
     while (int(fps.size()) < readings && std::fgets(line, sizeof line, in)) {
         const char* at = std::strstr(line, "frames per second");
         if (!at) continue;
         const char* num = line;
         if (const char* colon = std::strchr(line, ':'); colon && colon < at) num = colon + 1;
+        const auto now = Clock::now();
+        const double cpu = processCpuMs(pid);
         fps.push_back(std::atof(num));
+        if (fps.size() == 1 && readings > 1) {
+            cpu0 = cpu;
+            t0 = now;
+        } else {
+            frames += fps.back() * std::chrono::duration<double>(now - (fps.size() == 1 ? t0 : t1)).count();
+        }
+        t1 = now;
+        cpu1 = cpu;
     }
+    cpuMs = frames > 0 && cpu1 >= 0 ? (cpu1 - cpu0) / frames : -1;
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     std::fclose(in);
@@ -113,13 +158,18 @@ void BM_Testsprite2(benchmark::State& state) {
     const int n = int(state.range(0));
     for (auto _ : state) {
         std::string error;
-        const double ms = testspriteFrameMs(n, gReadings, error);
+        double cpu = -1;
+        const double ms = testspriteFrameMs(n, gReadings, cpu, error);
         if (ms < 0) {
             state.SkipWithError(error.c_str());
             return;
         }
         state.SetIterationTime(ms / 1000);
         gFrameMs["testsprite2/" + std::to_string(n)] = ms;
+        if (cpu > 0) {
+            gCpuMs["testsprite2/" + std::to_string(n)] = cpu;
+            state.counters["cpu_ms"] = cpu;
+        }
     }
 }
 BENCHMARK(BM_Testsprite2)
@@ -183,6 +233,7 @@ void BM_NodeSprites(benchmark::State& state) {
         sprites.push_back(s);
     }
     double total = 0;
+    const double cpu0 = threadCpuMs();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (Sprite& s : sprites) {
@@ -197,10 +248,13 @@ void BM_NodeSprites(benchmark::State& state) {
         total += ms;
         state.SetIterationTime(ms / 1000);
     }
+    const double cpu = (threadCpuMs() - cpu0) / double(state.iterations());
     const double ms = total / double(state.iterations());
     gFrameMs["ours/" + std::to_string(n)] = ms;
-    if (auto it = gFrameMs.find("testsprite2/" + std::to_string(n)); it != gFrameMs.end())
-        state.counters["vs_testsprite2"] = ms / it->second;
+    gCpuMs["ours/" + std::to_string(n)] = cpu;
+    state.counters["cpu_ms"] = cpu;
+    if (auto it = gCpuMs.find("testsprite2/" + std::to_string(n)); it != gCpuMs.end())
+        state.counters["cpu_vs_testsprite2"] = cpu / it->second;
 }
 BENCHMARK(BM_NodeSprites)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -226,21 +280,18 @@ TideWindow& tideWindow() {
     return *gTide;
 }
 
-double versus(const std::string& a, const std::string& b) {
-    const auto x = gFrameMs.find(a), y = gFrameMs.find(b);
-    return x == gFrameMs.end() || y == gFrameMs.end() ? -1 : x->second / y->second;
-}
-
 // The game's frame and its drawing, as the game runs; the time is the drawing's.
 void BM_TideFrameDrawn(benchmark::State& state) {
     TideWindow& t = tideWindow();
-    double draw = 0, game = 0;
+    double draw = 0, game = 0, cpu = 0;
     std::vector<double> frames;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         t.tide.frame();
         const auto t1 = Clock::now();
+        const double c0 = threadCpuMs();
         t.presenter.draw(t.tide.eng().scene());
+        cpu += threadCpuMs() - c0;
         const double ms = msSince(t1);
         game += std::chrono::duration<double, std::milli>(t1 - t0).count();
         draw += ms;
@@ -252,11 +303,13 @@ void BM_TideFrameDrawn(benchmark::State& state) {
     state.counters["p99_ms"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
     const double n = double(state.iterations());
     gFrameMs["tide drawing"] = draw / n;
+    gCpuMs["tide drawing"] = cpu / n;
+    state.counters["cpu_ms"] = cpu / n;
     gFrameMs["tide game"] = game / n;
     state.counters["game_ms"] = game / n;
     state.counters["creatures"] = t.tide.onField();
-    if (const double r = versus("tide drawing", "testsprite2/1000"); r > 0)
-        state.counters["vs_testsprite2"] = r;
+    if (const double r = ratio(gCpuMs, "tide drawing", "testsprite2/1000"); r > 0)
+        state.counters["cpu_vs_testsprite2"] = r;
 }
 BENCHMARK(BM_TideFrameDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -296,20 +349,26 @@ void BM_TideFrameStill(benchmark::State& state) {
     bench::startRecording(r);
     t.presenter.draw(t.tide.eng().scene());
     const std::vector<bench::DrawOp> ops = bench::stopRecording();
-    std::vector<double> ours, bare;
+    std::vector<double> ours, bare, oursCpu, bareCpu;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        const double c0 = threadCpuMs();
         t.presenter.draw(t.tide.eng().scene());
         const double ms = msSince(t0);
+        const double c1 = threadCpuMs();
         const auto t1 = Clock::now();
         bench::replay(r, ops);
         SDL_RenderPresent(r);
         bare.push_back(msSince(t1));
+        bareCpu.push_back(threadCpuMs() - c1);
+        oursCpu.push_back(c1 - c0);
         ours.push_back(ms);
         state.SetIterationTime(ms / 1000);
     }
     gFrameMs["tide still"] = median(ours);
     gFrameMs["tide replay"] = median(bare);
+    gCpuMs["tide still"] = median(oursCpu);
+    gCpuMs["tide replay"] = median(bareCpu);
     state.counters["replay_ms"] = median(bare);
     state.counters["vs_replay"] = median(ours) / median(bare);
     state.counters["draw_calls"] = double(ops.size());
@@ -323,17 +382,21 @@ void BM_TideFrameStill(benchmark::State& state) {
 BENCHMARK(BM_TideFrameStill)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void printSummary() {
-    auto line = [](const char* what, double r, const char* aim) {
-        if (r > 0) std::printf("  %-46s %5.2f   (aim %s)\n", what, r, aim);
+    auto line = [](const char* what, const std::string& a, const std::string& b, const char* aim) {
+        const double wall = ratio(gFrameMs, a, b), cpu = ratio(gCpuMs, a, b);
+        if (wall > 0 || cpu > 0) std::printf("  %-42s %6.2f %6.2f   %s\n", what, wall, cpu, aim);
     };
-    std::printf("\nFrame times (ms):");
-    for (const auto& [name, ms] : gFrameMs) std::printf("  %s %.3f;", name.c_str(), ms);
-    std::printf("\nRatios:\n");
-    line("our 1,000 sprites / testsprite2's", versus("ours/1000", "testsprite2/1000"), "<= 1.0");
-    line("our 10,000 sprites / testsprite2's", versus("ours/10000", "testsprite2/10000"), "<= 1.0");
-    line("tide frame drawn / testsprite2 at 1,000", versus("tide drawing", "testsprite2/1000"), "-");
-    line("tide frame still / its replay", versus("tide still", "tide replay"), "<= 1.1");
-    line("tide replay / testsprite2 at 1,000", versus("tide replay", "testsprite2/1000"), "<= 1.0");
+    std::printf("\nFrame times in ms (wall / CPU):\n");
+    for (const auto& [name, ms] : gFrameMs) {
+        const auto c = gCpuMs.find(name);
+        std::printf("  %-18s %7.3f / %7.3f\n", name.c_str(), ms, c == gCpuMs.end() ? -1.0 : c->second);
+    }
+    std::printf("Ratios                                        wall    CPU   aim\n");
+    line("our 1,000 sprites / testsprite2's", "ours/1000", "testsprite2/1000", "<= 1.0");
+    line("our 10,000 sprites / testsprite2's", "ours/10000", "testsprite2/10000", "<= 1.0");
+    line("tide frame drawn / testsprite2 at 1,000", "tide drawing", "testsprite2/1000", "");
+    line("tide frame still / its replay", "tide still", "tide replay", "<= 1.1");
+    line("tide replay / testsprite2 at 1,000", "tide replay", "testsprite2/1000", "<= 1.0");
 }
 
 }  // namespace
