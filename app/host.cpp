@@ -1,9 +1,6 @@
 #include "app/host.h"
 
-#include <SDL.h>
-
 #include <chrono>
-#include <thread>
 
 #include "app/game_glue.h"
 #include "engine/render/sdl_presenter.h"

@@ -1,6 +1,4 @@
 // quorl: the game in a window, or headless for tests and scripts.
-#include <SDL.h>
-
 #include <fstream>
 #include <iostream>
 

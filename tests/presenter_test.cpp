@@ -50,6 +50,10 @@ protected:
         // A red 2-pixel frame around white, for nine-slicing.
         writePng(dir_ / "frame.png", 8, 8,
                  [](int x, int y) { return x < 2 || y < 2 || x >= 6 || y >= 6 ? 0xFFFF0000u : 0xFFFFFFFFu; });
+        // Colours and alpha that change across the picture, so a wrong stretch or tint shows.
+        writePng(dir_ / "soft.png", 16, 16, [](int x, int y) {
+            return uint32_t(40 + x * 13) << 24 | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x80u;
+        });
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -156,6 +160,49 @@ TEST_F(PresenterTest, AFrameShowsNothingOfTheFramesBefore) {
     draw();
     EXPECT_TRUE(isBlack(at(300, 600)));
     EXPECT_NEAR(rgb(at(0, 0)).r, 128, 2);
+}
+
+// Looks that hold are composed once at their drawn size (software renderer); a composed frame
+// must show what drawing each piece directly shows, and follow a change at once.
+TEST_F(PresenterTest, ComposedLooksMatchDrawingThemDirectly) {
+    image({0, 0}, {720, 1280}, "halves");                                 // opaque, stretched
+    image({-200, 300}, {150, 90}, "soft", {1, 0.5f, 0.25f, 1});           // stretched and tinted
+    Image& faded = image({100, 300}, {16, 16}, "soft", {1, 1, 1, 0.5f});  // 1:1, half alpha
+    Image& bar = image({0, -100}, {400, 40}, "frame", {0.5f, 1, 1, 0.8f});
+    bar.setSliceBorder(2);
+    bar.setFillMethod(FillMethod::Horizontal);
+    bar.setFillAmount(0.6f);
+    image({0, -300}, {720, 150}, nullptr, {0.1f, 0.1f, 0.1f, 0.4f});  // translucent flat colour
+    auto frame = [&] {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < 1280; y += 3)
+            for (int x = 0; x < 720; x += 3) px.push_back(out_.pixel(x, y));
+        return px;
+    };
+    auto expectNear = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const char* what) {
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const Rgb p = rgb(a[i]), q = rgb(b[i]);
+            worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        }
+        EXPECT_LE(worst, 2) << what;
+    };
+    draw();  // each look seen once: drawn directly
+    const auto direct = frame();
+    for (int i = 0; i < 3; ++i) draw();
+    expectNear(frame(), direct, "composed frame");
+
+    faded.setColor({1, 1, 1, 1});
+    bar.setFillAmount(0.3f);
+    draw();
+    const auto changedFirst = frame();
+    draw();
+    expectNear(frame(), changedFirst, "after a change");
+    // Past the new fill amount the ground shows, as it does with no bar at all.
+    const uint32_t withBar = at(0, -100);
+    bar.node().setActive(false);
+    draw();
+    EXPECT_EQ(withBar, at(0, -100)) << "the bar still shows its old fill amount";
 }
 
 TEST_F(PresenterTest, LaterSiblingsAndChildrenDrawOnTop) {

@@ -1,5 +1,7 @@
 #include "engine/render/armature.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -723,8 +725,8 @@ ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int a
     return &f;
 }
 
-void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation, float time,
-                            SDL_FPoint centerPx, float pxPerUnit, bool flipX, float alpha) {
+void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation, float time, Vec2 centerPx,
+                            float pxPerUnit, bool flipX, float alpha) {
     if (!renderer_ || !(alpha > 0) || !(pxPerUnit > 0) || !std::isfinite(pxPerUnit) || !std::isfinite(time))
         return;
     const int anim = data.findAnimation(animation);

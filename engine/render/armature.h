@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,8 +10,12 @@
 
 #include "engine/core/math.h"
 
+struct SDL_Renderer;
+struct SDL_Texture;
+
 // Procedural armatures: a creature, effect or prop drawn from simple shapes that move on sine waves.
 //
+// clang-format off
 // File layout (world units, origin at the centre, y up, facing right):
 //   { "size": [w, h],                                  bounding size at scale 1
 //     "animations": { "idle": { "duration": 1.2 } },   seconds per cycle
@@ -24,15 +26,17 @@
 //                    | "polygon" {"points": [[x,y], ...]}               (any simple polygon)
 //                    | "stroke"  {"points": [[x,y], ...], "width", "closed": bool}   (round caps)
 //                    | "none"    (an invisible bone that other parts hang from),
-//             "fill": "#RRGGBB[AA]", "outline": "#RRGGBB[AA]", "outlineWidth": w,   (a stroke's colour is its
-//             fill) "soft": w            (width of a blurred edge, for glows), "pivot": [x,y]       (default:
-//             the shape's centre, a stroke's first point), "parent": name       (an earlier part whose motion
-//             this part follows), "anim": { animation: { channel: { "waves": [[amplitude, frequency, phase],
-//             ...],
+//             "fill": "#RRGGBB[AA]", "outline": "#RRGGBB[AA]",
+//             "outlineWidth": w    (2 when only "outline" is given; a stroke's colour is its fill),
+//             "soft": w            (width of a blurred edge, for glows),
+//             "pivot": [x,y]       (default: the shape's centre, a stroke's first point),
+//             "parent": name       (an earlier part whose motion this part follows),
+//             "anim": { animation: { channel: { "waves": [[amplitude, frequency, phase], ...],
 //                                               "keys": [[t, value], ...] } } } }
 //   or a mirrored copy of an earlier part (geometry, colours and motion, reflected):
 //   part := { "name": str, "mirror": { "of": name, "axis": "y" | "x", "at": 0, "phase": 0 },
-//             optional "fill", "outline", "outlineWidth", "parent" overrides }
+//             optional "fill", "outline", "outlineWidth", "soft", "parent" overrides }
+// clang-format on
 //
 // Channels: "x", "y" (offset), "rotation" (degrees, counter-clockwise), "scale", "scaleX", "scaleY",
 // "alpha". A channel's value is its keys (linear, t in 0..1 of the cycle, held flat outside the keys;
@@ -127,7 +131,7 @@ public:
     /// Draws the pose of `animation` at `time` seconds (wrapped to the cycle) centred at `centerPx` (SDL
     /// pixel coordinates, y down), `pxPerUnit` pixels per world unit, mirrored when `flipX`, opacity `alpha`
     /// 0..1.
-    void draw(const ArmatureData& data, std::string_view animation, float time, SDL_FPoint centerPx,
+    void draw(const ArmatureData& data, std::string_view animation, float time, Vec2 centerPx,
               float pxPerUnit, bool flipX, float alpha);
     /// Ends a frame: a scale drawn in two frames running counts as held. Without calls to this, every
     /// draw uses the quarter-octave frames.
@@ -145,7 +149,7 @@ private:
         int w = 0, h = 0;
         float scale = 1;  // pixels per unit the frame was baked at
         uint64_t lastUse = 0;
-        Uint8 alphaMod = 255;
+        uint8_t alphaMod = 255;
     };
     /// The cached frame at 2^(step / kStepsPerOctave) pixels per unit; baked when missing and `bake`.
     Frame* frame(const ArmatureData& data, int anim, int index, int step, bool mirrored, bool bake);

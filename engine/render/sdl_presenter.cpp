@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/asset_error.h"
@@ -68,15 +69,34 @@ struct SdlPresenter::PictureTexture {
     std::weak_ptr<const Picture> owner;  // expired: the address now belongs to another picture
     SDL_Texture* texture = nullptr;
     bool opaque = false;  // every pixel has full alpha: drawn untinted-alpha, it can skip blending
-    // Software renderer: a copy stretched to the size the picture is drawn at, so the frame's blit
-    // is 1:1 instead of a stretch (rebuilt when that size has held for two draws in a row).
-    SDL_Texture* sized = nullptr;
-    int sizedW = 0, sizedH = 0;
-    int askedW = 0, askedH = 0;  // the size of the last draw that wanted a stretch
+    uint64_t serial = 0;  // names this texture in the composed cache; never reused
     ~PictureTexture() {
         if (texture) SDL_DestroyTexture(texture);
-        if (sized) SDL_DestroyTexture(sized);
     }
+};
+
+struct SdlPresenter::ComposedKey {
+    uint64_t serial = 0;  // the picture's, or 0 for a flat colour
+    int w = 0, h = 0;
+    int border = 0, corner = 0;  // nine-slice: border in picture pixels, corner in 1/64 output pixels
+    uint32_t rgba = 0;
+    bool operator==(const ComposedKey&) const = default;
+};
+
+size_t SdlPresenter::ComposedHash::operator()(const ComposedKey& k) const {
+    uint64_t h = k.serial * 0x9E3779B97F4A7C15ull;
+    for (uint64_t v : {uint64_t(uint32_t(k.w)) << 32 | uint32_t(k.h),
+                       uint64_t(uint32_t(k.border)) << 32 | uint32_t(k.corner), uint64_t(k.rgba)})
+        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+    return size_t(h ^ (h >> 29));
+}
+
+struct SdlPresenter::Composed {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;
+    bool failed = false;  // could not be made; drawn directly
+    uint64_t lastUse = 0;
+    size_t bytes = 0;
 };
 
 Viewport Viewport::letterbox(int outputW, int outputH) {
@@ -105,15 +125,23 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height) : mode_(mode) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) sdlFailure("cannot create a renderer");
-            SDL_RenderSetVSync(renderer_, 1);
+            // Paced by the display unless SDL_RENDER_VSYNC=0 says otherwise (benchmarks).
+            if (SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE)) SDL_RenderSetVSync(renderer_, 1);
         } else {
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+            // No alpha channel: the frame is opaque, and SDL's software blends are several times
+            // faster onto a target without one.
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
             if (!surface_) sdlFailure("cannot create the off-screen surface");
             renderer_ = SDL_CreateSoftwareRenderer(surface_);
             if (!renderer_) sdlFailure("cannot create the software renderer");
         }
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        targetFormat_ = surface_ ? surface_->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888);
+        if (window_) {
+            const Uint32 f = SDL_GetWindowPixelFormat(window_);
+            if (f != SDL_PIXELFORMAT_UNKNOWN) targetFormat_ = f;
+        }
         if (TTF_Init() != 0) throw AssetError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
         ttfInit_ = true;
         text_ = std::make_unique<TextRenderer>(renderer_);
@@ -133,6 +161,7 @@ void SdlPresenter::release() {
     armatures_.reset();
     lastPicture_ = nullptr;
     lastTexture_ = nullptr;
+    forgetComposed(true);
     pictures_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -264,6 +293,7 @@ SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const 
         t->texture = SDL_CreateTextureFromSurface(renderer_, p->surface);
         if (!t->texture) sdlFailure(p->path + ": cannot make a texture");
         t->opaque = opaqueSurface(p->surface);
+        t->serial = ++serials_;
         SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
         slot = std::move(t);
@@ -273,29 +303,114 @@ SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const 
     return *slot;
 }
 
-SDL_Texture* SdlPresenter::stretched(PictureTexture& t, const Picture& pic, int w, int h) {
-    if (!software_) return nullptr;  // a GPU stretches for free
-    if (t.sized && t.sizedW == w && t.sizedH == h) return t.sized;
-    // A size seen once may be a tween passing through; stretch directly until it holds.
-    const bool held = t.askedW == w && t.askedH == h;
-    t.askedW = w;
-    t.askedH = h;
-    if (!held || int64_t(w) * h > int64_t(4096) * 4096 ||
-        pic.surface->format->format != SDL_PIXELFORMAT_ARGB8888)
-        return nullptr;
+namespace {
+
+// Copies `src` (of `from`, whole when null) into `dst` of `to`, stretched with the same linear filter
+// the renderer applies to a scaled copy; both surfaces ARGB8888, nothing blended.
+bool stretchInto(SDL_Surface* from, const SDL_Rect* src, SDL_Surface* to, const SDL_Rect* dst) {
+    const int sw = src ? src->w : from->w, sh = src ? src->h : from->h;
+    const int dw = dst ? dst->w : to->w, dh = dst ? dst->h : to->h;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return true;
+    SDL_Rect s = src ? *src : SDL_Rect{0, 0, sw, sh}, d = dst ? *dst : SDL_Rect{0, 0, dw, dh};
+    return (sw == dw && sh == dh ? SDL_SoftStretch(from, &s, to, &d)
+                                 : SDL_SoftStretchLinear(from, &s, to, &d)) == 0;
+}
+
+// Multiplies every pixel by the tint, as SDL's colour and alpha modulation does; true when every
+// pixel ends fully opaque.
+bool tintPixels(SDL_Surface* s, SDL_Color tint) {
+    bool opaque = true;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 px = row[x];
+            const Uint32 a = ((px >> 24) * tint.a) / 255, r = (((px >> 16) & 0xff) * tint.r) / 255;
+            const Uint32 g = (((px >> 8) & 0xff) * tint.g) / 255, b = ((px & 0xff) * tint.b) / 255;
+            row[x] = a << 24 | r << 16 | g << 8 | b;
+            opaque = opaque && a == 255;
+        }
+    }
+    return opaque;
+}
+
+}  // namespace
+
+const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, const Picture* pic, int w,
+                                                     int h, int border, float corner, SDL_Color tint) {
+    if (!software_ || w <= 0 || h <= 0 || int64_t(w) * h > int64_t(2048) * 2048) return nullptr;
+    if (pic && (!pic->surface || pic->surface->format->format != SDL_PIXELFORMAT_ARGB8888)) return nullptr;
+    const ComposedKey key{pt ? pt->serial : 0,
+                          w,
+                          h,
+                          border,
+                          border > 0 ? int(std::lround(corner * 64)) : 0,
+                          uint32_t(tint.r) << 24 | uint32_t(tint.g) << 16 | uint32_t(tint.b) << 8 | tint.a};
+    auto [it, fresh] = composed_.try_emplace(key);
+    Composed& c = it->second;
+    // A look seen once may be a tween passing through: draw it directly until it holds for a frame.
+    const bool held = !fresh && c.lastUse + 1 >= frame_;
+    c.lastUse = frame_;
+    if (c.texture) return &c;
+    if (!held || c.failed) return nullptr;
+    const size_t bytes = size_t(w) * size_t(h) * 4;
+    if (composedBytes_ + bytes > kComposedBudget) return nullptr;
+
+    c.failed = true;  // until it is made
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
-    // The same linear stretch the renderer applies to a scaled copy, done once.
-    SDL_Texture* sized = nullptr;
-    if (SDL_SoftStretchLinear(pic.surface, nullptr, out, nullptr) == 0)
-        sized = SDL_CreateTextureFromSurface(renderer_, out);
+    bool ok = true;
+    if (!pic) {
+        SDL_FillRect(out, nullptr, 0xFFFFFFFFu);
+    } else if (border <= 0) {
+        ok = stretchInto(pic->surface, nullptr, out, nullptr);
+    } else {
+        // The nine pieces as drawImage lays them out, from the composed picture's own corner.
+        const float xs[4] = {0, corner, float(w) - corner, float(w)};
+        const float ys[4] = {0, corner, float(h) - corner, float(h)};
+        const int us[4] = {0, border, pic->width - border, pic->width};
+        const int vs[4] = {0, border, pic->height - border, pic->height};
+        for (int j = 0; j < 3 && ok; ++j)
+            for (int i = 0; i < 3 && ok; ++i) {
+                const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+                const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+                if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0)
+                    ok = stretchInto(pic->surface, &src, out, &d);
+            }
+    }
+    const bool opaque = ok && tintPixels(out, tint);
+    SDL_Texture* texture = nullptr;
+    if (ok) {
+        // An opaque result is kept in the target's own format, so its copy is a plain row copy.
+        SDL_Surface* converted = opaque && targetFormat_ != SDL_PIXELFORMAT_ARGB8888
+                                     ? SDL_ConvertSurfaceFormat(out, targetFormat_, 0)
+                                     : nullptr;
+        SDL_Surface* pixels = converted ? converted : out;
+        texture = SDL_CreateTexture(renderer_, pixels->format->format, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (texture && SDL_UpdateTexture(texture, nullptr, pixels->pixels, pixels->pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
+        if (converted) SDL_FreeSurface(converted);
+    }
     SDL_FreeSurface(out);
-    if (!sized) return nullptr;
-    if (t.sized) SDL_DestroyTexture(t.sized);
-    t.sized = sized;
-    t.sizedW = w;
-    t.sizedH = h;
-    return sized;
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    c.texture = texture;
+    c.opaque = opaque;
+    c.failed = false;
+    c.bytes = bytes;
+    composedBytes_ += bytes;
+    return &c;
+}
+
+void SdlPresenter::forgetComposed(bool all) {
+    std::erase_if(composed_, [&](auto& kv) {
+        const Composed& c = kv.second;
+        if (!all && c.lastUse + kComposedKeepFrames >= frame_) return false;
+        if (c.texture) SDL_DestroyTexture(c.texture);
+        composedBytes_ -= c.bytes;
+        return true;
+    });
 }
 
 void SdlPresenter::clearIfPending(bool covered) {
@@ -329,33 +444,70 @@ void SdlPresenter::render(const Scene& scene) {
     clearIfPending(false);
     text_->endFrame();
     armatures_->endFrame();
-    // Forget textures of pictures that no longer exist.
-    if (frame_ % 64 == 0) std::erase_if(pictures_, [](const auto& kv) { return kv.second->owner.expired(); });
+    // Forget textures of pictures that no longer exist, and looks not drawn for a while.
+    if (frame_ % 64 == 0) {
+        std::erase_if(pictures_, [](const auto& kv) { return kv.second->owner.expired(); });
+        forgetComposed(false);
+    }
+}
+
+SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
+    // dynamic_cast walks the class hierarchy, which adds up over every component of every frame;
+    // a component's dynamic type settles its kind, so each type is cast once.
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, k] : kinds_)
+        if (t == type) return k;
+    Kind k = Kind::Other;
+    if (dynamic_cast<const CanvasGroup*>(&c))
+        k = Kind::Group;
+    else if (dynamic_cast<const Image*>(&c))
+        k = Kind::Image;
+    else if (dynamic_cast<const RawImage*>(&c))
+        k = Kind::RawImage;
+    else if (dynamic_cast<const Text*>(&c))
+        k = Kind::Text;
+    else if (dynamic_cast<const Armature*>(&c))
+        k = Kind::Armature;
+    kinds_.emplace_back(type, k);
+    return k;
 }
 
 void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
     if (node.destroyed() || !node.activeInHierarchy()) return;
     float alpha = parentAlpha;
     const auto& components = node.components();
-    for (const Component* c : components)
-        if (!c->destroyed() && c->enabled())
-            if (auto* g = dynamic_cast<const CanvasGroup*>(c)) alpha *= g->alpha();
+    bool drawn = false;
+    for (const Component* c : components) {
+        if (c->destroyed() || !c->enabled()) continue;
+        const Kind k = kindOf(*c);
+        if (k == Kind::Group) alpha *= static_cast<const CanvasGroup*>(c)->alpha();
+        drawn = drawn || (k != Kind::Other && k != Kind::Group);
+    }
     if (alpha <= 0) return;  // nothing below a transparent group can show
 
     for (const Component* c : components) {
+        if (!drawn) break;
         if (c->destroyed() || !c->enabled()) continue;
         // Only an image may cover the whole canvas and so stand in for the clear; it decides itself.
-        if (auto* image = dynamic_cast<const Image*>(c)) {
-            drawImage(node, *image, alpha);
-        } else if (auto* raw = dynamic_cast<const RawImage*>(c)) {
-            clearIfPending(false);
-            drawRawImage(node, *raw, alpha);
-        } else if (auto* text = dynamic_cast<const Text*>(c)) {
-            clearIfPending(false);
-            drawText(node, *text, alpha);
-        } else if (auto* arm = dynamic_cast<const Armature*>(c)) {
-            clearIfPending(false);
-            drawArmature(node, *arm, alpha);
+        switch (kindOf(*c)) {
+            case Kind::Image:
+                drawImage(node, *static_cast<const Image*>(c), alpha);
+                break;
+            case Kind::RawImage:
+                clearIfPending(false);
+                drawRawImage(node, *static_cast<const RawImage*>(c), alpha);
+                break;
+            case Kind::Text:
+                clearIfPending(false);
+                drawText(node, *static_cast<const Text*>(c), alpha);
+                break;
+            case Kind::Armature:
+                clearIfPending(false);
+                drawArmature(node, *static_cast<const Armature*>(c), alpha);
+                break;
+            case Kind::Group:
+            case Kind::Other:
+                break;
         }
     }
     for (const Node* child : node.children()) drawNode(*child, alpha);
@@ -437,40 +589,68 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
         radialFill(renderer_, tex, dst, amount, tint);
         return;
     }
+    const bool partial = method == FillMethod::Horizontal && amount < 1;
     if (!tex) {
-        if (method == FillMethod::Horizontal) dst.x1 = dst.x0 + dst.w() * amount;
+        if (partial) dst.x1 = dst.x0 + dst.w() * amount;
         const SDL_Rect r = snap(dst);
+        if (r.w <= 0 || r.h <= 0) return;
         clearIfPending(false);
-        SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
-        SDL_RenderFillRect(renderer_, &r);
+        if (tint.a == 255) {  // opaque: a plain fill gives what blending would
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, 255);
+            SDL_RenderFillRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        } else if (const Composed* k = composed(nullptr, nullptr, r.w, r.h, 0, 0, tint)) {
+            SDL_RenderCopy(renderer_, k->texture, nullptr, &r);
+        } else {
+            SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
+            SDL_RenderFillRect(renderer_, &r);
+        }
         return;
     }
     const Picture& pic = *image.picture();
     const int border = std::min({image.sliceBorder(), pic.width / 2, pic.height / 2});
     // Full alpha over an opaque picture: a plain copy gives the same pixels as blending, faster.
     const bool opaque = pt->opaque && tint.a == 255;
+    const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
+    // Nine-slice: corners keep their picture size (in canvas units, so scaled like the canvas and
+    // the node), edges stretch one way, the middle both; shrunk evenly if the rect is too small.
+    float corner = float(border) * viewport_.scale * node.worldScale();
+    corner = std::min({corner, dst.w() * 0.5f, dst.h() * 0.5f});
+
+    // Software renderer: a look that holds (stretched, nine-sliced, tinted, translucent, or opaque
+    // in another format than the target's) is composed once at its pixel size, so the frame's copy
+    // is 1:1 and unmodulated; a horizontal fill shows the left part of the whole.
+    const SDL_Rect whole = snap(dst);
+    if (software_ && whole.w > 0 && whole.h > 0 &&
+        (border > 0 || whole.w != pic.width || whole.h != pic.height || !white || tint.a != 255 ||
+         (pt->opaque && targetFormat_ != SDL_PIXELFORMAT_ARGB8888))) {
+        if (const Composed* k = composed(pt, &pic, whole.w, whole.h, border, corner, tint)) {
+            SDL_Rect src{0, 0, whole.w, whole.h};
+            if (partial) src.w = snap(dst.x0, dst.y0, dst.x0 + dst.w() * amount, dst.y1).w;
+            if (src.w <= 0) return;
+            const SDL_Rect d{whole.x, whole.y, src.w, src.h};
+            clearIfPending(k->opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
+                           d.y + d.h >= outputH_);
+            SDL_RenderCopy(renderer_, k->texture, &src, &d);
+            return;
+        }
+    }
 
     if (border <= 0) {
         SDL_Rect src{0, 0, pic.width, pic.height};
-        if (method == FillMethod::Horizontal && amount < 1) {
+        if (partial) {
             src.w = std::max(1, roundPx(float(pic.width) * amount));
             dst.x1 = dst.x0 + dst.w() * amount;
         }
         const SDL_Rect d = snap(dst);
         if (d.w <= 0 || d.h <= 0) return;
-        const SDL_Rect* from = &src;
-        if (src.w == pic.width && (d.w != pic.width || d.h != pic.height)) {
-            if (SDL_Texture* sized = stretched(*pt, pic, d.w, d.h)) {
-                tex = sized;
-                from = nullptr;
-            }
-        }
         SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
         clearIfPending(opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                        d.y + d.h >= outputH_);
-        SDL_RenderCopy(renderer_, tex, from, &d);
+        SDL_RenderCopy(renderer_, tex, &src, &d);
         return;
     }
 
@@ -479,15 +659,11 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(tex, tint.a);
 
-    // Nine-slice: corners keep their picture size (in canvas units, so scaled like the canvas and
-    // the node), edges stretch one way, the middle both; shrunk evenly if the rect is too small.
-    float corner = float(border) * viewport_.scale * node.worldScale();
-    corner = std::min({corner, dst.w() * 0.5f, dst.h() * 0.5f});
     const float xs[4] = {dst.x0, dst.x0 + corner, dst.x1 - corner, dst.x1};
     const float ys[4] = {dst.y0, dst.y0 + corner, dst.y1 - corner, dst.y1};
     const int us[4] = {0, border, pic.width - border, pic.width};
     const int vs[4] = {0, border, pic.height - border, pic.height};
-    const bool clipFill = method == FillMethod::Horizontal && amount < 1;
+    const bool clipFill = partial;
     if (clipFill) {
         SDL_Rect clip = snap(dst.x0, dst.y0, dst.x0 + dst.w() * amount, dst.y1);
         if (clipped_) {
@@ -584,9 +760,8 @@ void SdlPresenter::drawArmature(const Node& node, const Armature& armature, floa
     if (!armature.playing() || !armature.data() || alpha <= 0) return;
     const PixelMap map{viewport_};
     const Vec2 p = node.worldPosition();
-    armatures_->draw(*armature.data(), armature.animation(), armature.time(),
-                     SDL_FPoint{map.x(p.x), map.y(p.y)}, node.worldScale() * viewport_.scale,
-                     armature.flipX(), alpha);
+    armatures_->draw(*armature.data(), armature.animation(), armature.time(), Vec2{map.x(p.x), map.y(p.y)},
+                     node.worldScale() * viewport_.scale, armature.flipX(), alpha);
 }
 
 void SdlPresenter::draw(const Scene& scene) {
@@ -618,7 +793,7 @@ uint32_t SdlPresenter::pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
     SDL_RenderFlush(renderer_);
     const auto* row = static_cast<const uint8_t*>(surface_->pixels) + size_t(y) * size_t(surface_->pitch);
-    return reinterpret_cast<const uint32_t*>(row)[x];
+    return reinterpret_cast<const uint32_t*>(row)[x] | 0xFF000000u;  // the frame is opaque
 }
 
 uint64_t SdlPresenter::textRenders() const { return text_->renders(); }

@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -14,6 +17,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Color;
 
 namespace engine {
 
@@ -23,6 +27,7 @@ class RawImage;
 class Text;
 class TextRenderer;
 class Armature;
+class Component;
 
 /// Where the 720 × 1280 canvas lands in an output of some pixel size: scaled uniformly, centred,
 /// with bars on the two spare sides. `scale` is pixels per canvas unit.
@@ -71,14 +76,27 @@ private:
 
     void release();
     void render(const Scene& scene);
+    enum class Kind : uint8_t { Other, Group, Image, RawImage, Text, Armature };
+    /// What the presenter does with a component, by its dynamic type.
+    Kind kindOf(const Component& c);
     void drawNode(const Node& node, float parentAlpha);
     void drawImage(const Node& node, const Image& image, float alpha);
     void drawRawImage(const Node& node, const RawImage& image, float alpha);
     void drawText(const Node& node, const Text& text, float alpha);
     void drawArmature(const Node& node, const Armature& armature, float alpha);
     PictureTexture& texture(const std::shared_ptr<const Picture>& picture);
-    /// The picture stretched to w × h pixels, kept for the next frames; nullptr: stretch it directly.
-    SDL_Texture* stretched(PictureTexture& t, const Picture& pic, int w, int h);
+    struct Composed;
+    struct ComposedKey;
+    struct ComposedHash {
+        size_t operator()(const ComposedKey& k) const;
+    };
+    /// Software renderer: the picture (null: a flat colour) as drawn at w × h pixels, nine-sliced
+    /// when `border` > 0 with corners of `corner` pixels, times `tint`; made once the same look was
+    /// drawn in the frame before. nullptr: draw it directly.
+    const Composed* composed(const PictureTexture* pt, const Picture* pic, int w, int h, int border,
+                             float corner, SDL_Color tint);
+    /// Frees composed looks not drawn for a while, or all of them.
+    void forgetComposed(bool all);
     /// Clears the canvas if this frame has not yet; `covered`: the next draw overwrites all of it.
     void clearIfPending(bool covered);
     void updateViewport();
@@ -96,7 +114,14 @@ private:
     bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel
     bool clearPending_ = false;
 
+    uint32_t targetFormat_ = 0;  // the pixel format drawn into
     std::unordered_map<const Picture*, std::unique_ptr<PictureTexture>> pictures_;
+    uint64_t serials_ = 0;
+    std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+    static constexpr size_t kComposedBudget = size_t(64) << 20;  // bytes
+    static constexpr uint64_t kComposedKeepFrames = 120;
+    std::unordered_map<ComposedKey, Composed, ComposedHash> composed_;
+    size_t composedBytes_ = 0;
     const Picture* lastPicture_ = nullptr;
     PictureTexture* lastTexture_ = nullptr;
     std::unique_ptr<TextRenderer> text_;

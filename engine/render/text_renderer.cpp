@@ -1,8 +1,12 @@
 #include "engine/render/text_renderer.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "engine/core/asset_error.h"
@@ -30,46 +34,57 @@ uint32_t packRgb(const Color& c) { return uint32_t(byte(c.r)) << 16 | uint32_t(b
 uint32_t packRgba(const Color& c) { return packRgb(c) << 8 | byte(c.a); }
 
 uint64_t key(ObjectId id) { return uint64_t(id.slot) << 32 | id.generation; }
-}  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
-    if (const char* custom = std::getenv("QUORL_FONT"); custom && *custom) {
-        boldBytes_ = readFont(custom);
-        regularBytes_ = boldBytes_;
-    } else {
-        boldBytes_ = readFont(kBoldFont);
-        regularBytes_ = readFont(kRegularFont);
-    }
-}
-
-TextRenderer::~TextRenderer() {
-    for (auto& [id, e] : labels_)
-        if (e.label.texture) SDL_DestroyTexture(e.label.texture);
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
-}
-
-TTF_Font* TextRenderer::font(bool bold, int pxSize) {
-    const auto k = std::make_pair(bold, pxSize);
-    if (auto it = fonts_.find(k); it != fonts_.end()) return it->second;
-    if (fonts_.size() >= kMaxFonts) {  // sizes churn while a label is scaled; start over
-        for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-        fonts_.clear();
-    }
-    const std::string& bytes = bold ? boldBytes_ : regularBytes_;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pxSize) : nullptr;
-    if (!f) throw AssetError(std::string("cannot open the font: ") + TTF_GetError());
-    fonts_.emplace(k, f);
-    return f;
-}
-
-SDL_Surface* TextRenderer::renderSurface(const Text& text, TTF_Font* f, SDL_Color colour) {
+SDL_Surface* renderSurface(const Text& text, TTF_Font* f, SDL_Color colour) {
     if (text.text().find('\n') == std::string::npos)
         return TTF_RenderUTF8_Blended(f, text.text().c_str(), colour);
     TTF_SetFontWrappedAlign(f, text.align() == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                : text.align() == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                   : TTF_WRAPPED_ALIGN_CENTER);
     return TTF_RenderUTF8_Blended_Wrapped(f, text.text().c_str(), colour, 0);
+}
+}  // namespace
+
+struct TextRenderer::Fonts {
+    std::string boldBytes, regularBytes;  // font files held in memory, opened at any size
+    std::map<std::pair<bool, int>, TTF_Font*> open;
+
+    Fonts() {
+        if (const char* custom = std::getenv("QUORL_FONT"); custom && *custom) {
+            boldBytes = readFont(custom);
+            regularBytes = boldBytes;
+        } else {
+            boldBytes = readFont(kBoldFont);
+            regularBytes = readFont(kRegularFont);
+        }
+    }
+    ~Fonts() { closeAll(); }
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    void closeAll() {
+        for (auto& [k, f] : open) TTF_CloseFont(f);
+        open.clear();
+    }
+
+    TTF_Font* get(bool bold, int pxSize) {
+        const auto k = std::make_pair(bold, pxSize);
+        if (auto it = open.find(k); it != open.end()) return it->second;
+        if (open.size() >= kMaxFonts) closeAll();  // sizes churn while a label is scaled; start over
+        const std::string& bytes = bold ? boldBytes : regularBytes;
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pxSize) : nullptr;
+        if (!f) throw AssetError(std::string("cannot open the font: ") + TTF_GetError());
+        open.emplace(k, f);
+        return f;
+    }
+};
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer), fonts_(std::make_unique<Fonts>()) {}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [id, e] : labels_)
+        if (e.label.texture) SDL_DestroyTexture(e.label.texture);
 }
 
 // Renders the label into e.label; on failure the entry keeps no texture (and is not retried until
@@ -78,7 +93,7 @@ bool TextRenderer::renderInto(Entry& e, const Text& text) {
     ++renders_;
     if (e.label.texture) SDL_DestroyTexture(e.label.texture);
     e.label = {};
-    TTF_Font* f = font(e.bold, e.pxSize);
+    TTF_Font* f = fonts_->get(e.bold, e.pxSize);
     const Color& c = text.color();
     SDL_Surface* fill = renderSurface(text, f, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
     if (!fill) return false;

@@ -2,16 +2,15 @@
 // Labels rendered with SDL_ttf into textures, one per Text component, kept while they stay the
 // same: a label is rendered again only when its text, pixel size, colours or weight change.
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
-#include <utility>
 
 #include "engine/ui/widgets.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -52,13 +51,11 @@ private:
         TextAlign align = TextAlign::Center;
         uint64_t lastUse = 0;
     };
-    TTF_Font* font(bool bold, int pxSize);
-    SDL_Surface* renderSurface(const Text& text, TTF_Font* font, SDL_Color colour);
+    struct Fonts;  // SDL_ttf's fonts by weight and pixel size
     bool renderInto(Entry& e, const Text& text);
 
     SDL_Renderer* renderer_;
-    std::string boldBytes_, regularBytes_;  // font files held in memory, opened at any size
-    std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+    std::unique_ptr<Fonts> fonts_;
     std::unordered_map<uint64_t, Entry> labels_;
     uint64_t frame_ = 0;
     uint64_t renders_ = 0;

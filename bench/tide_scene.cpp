@@ -1,0 +1,69 @@
+#include "bench/tide_scene.h"
+
+#include <cstdlib>
+
+#include "gameplay/ai_script.h"
+#include "gameplay/field_control.h"
+#include "gameplay/player_script.h"
+#include "gameplay/queue_control.h"
+#include "gameplay/scene_manager.h"
+#include "shell/entry.h"
+#include "shell/game_context.h"
+#include "shell/quorl_game_manager.h"
+
+namespace bench {
+
+using namespace quorl;
+
+Tide::Tide() {
+    engine::EngineConfig config{};
+    config.assets = QUORL_SOURCE_ASSETS;
+    config.quietLog = true;
+    eng_ = std::make_unique<engine::Engine>(config);
+    registerGameComponents(*eng_);
+    bindEngine(eng_.get());
+    QuorlGameManager::Instance().Init();
+    auto& sm = SceneManager::Instance();
+    sm.Init();
+    StartRunAt(1);
+    QuietField();
+    // The largest stage, its zoom and its lanes.
+    const auto& stages = QuorlGameManager::Instance().LevelDataInfo.levelDatas;
+    sm.LevelIndex = int(stages.size()) - 1;
+    sm.levelData = stages.back();
+    sm.SceneTransform->setLocalScale(sm.levelData.CameraY);
+    sm.GetAITouch();
+    // The player waits off the field, so the crowd only crosses.
+    sm.playerScript->node().setWorldPosition({0, -100000});
+    target_ = 2 * sm.levelData.MaxCount;
+    topUp();
+}
+
+Tide::~Tide() {
+    resetSingletons();
+    bindEngine(nullptr);
+}
+
+void Tide::frame() {
+    eng_->frame(16667);
+    topUp();
+}
+
+int Tide::onField() const { return int(SceneManager::Instance().mowaI.size()); }
+
+int Tide::warmUpFrames() {
+    const char* smoke = std::getenv("QUORL_BENCH_SMOKE");
+    return smoke && *smoke ? 60 : 60 * 60;
+}
+
+void Tide::topUp() {
+    auto& sm = SceneManager::Instance();
+    const int top = SceneManager::TopGrade();
+    while (int(sm.mowaI.size()) < target_) {
+        auto& lane = *sm.queueControls[size_t(next_ % int(sm.queueControls.size()))];
+        lane.LoadAI(1 + next_ % (top - 1), true);
+        ++next_;
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,37 @@
+#pragma once
+// A tide at the largest stage: twice the stage's cap of creatures crossing with their labels and
+// effects, the field kept full. Shared by the benchmarks that time the game's frame and its drawing.
+#include <memory>
+
+#include "engine/engine.h"
+
+namespace bench {
+
+class Tide {
+public:
+    /// Starts a run, moves it to the largest stage and fills the lanes. One at a time: the game's
+    /// singletons are bound to this tide until it is destroyed.
+    Tide();
+    ~Tide();
+    Tide(const Tide&) = delete;
+    Tide& operator=(const Tide&) = delete;
+
+    engine::Engine& eng() { return *eng_; }
+
+    /// One frame of the game (1/60 s), then creatures back onto the lanes for those that left.
+    void frame();
+    int onField() const;
+
+    /// Frames to run before measuring: a minute, so the pool holds all it needs; a second when
+    /// QUORL_BENCH_SMOKE is set (a smoke run checks that the benchmark runs, not its figures).
+    static int warmUpFrames();
+
+private:
+    void topUp();
+
+    std::unique_ptr<engine::Engine> eng_;
+    int target_ = 0;
+    int next_ = 0;
+};
+
+}  // namespace bench
