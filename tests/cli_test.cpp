@@ -1,6 +1,7 @@
 // The command line as a user meets it: every bad option, file or folder, and a window with no
 // display, is one clear line on stderr and exit status 1, before anything is created on disk.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +40,19 @@ Outcome run(const std::vector<std::string>& args, const std::vector<std::string>
         execv(QUORL_BINARY, argv.data());
         _exit(127);
     }
+    // Each of these should stop at once; one that runs on (a window drawing nowhere, an endless
+    // run) is ended after ten seconds and reported as such.
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool ended = false;
+    for (int waited = 0; waited < 1000 && !ended; ++waited) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return {-1, "<still running after 10 s>"};
+    }
     std::ifstream in(errFile);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
             {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
