@@ -70,6 +70,7 @@ TEST_F(ResourcesTest, ABrokenTemplateNamesTheFileAndTheFieldAndLeavesNothing) {
         {"Missing", nullptr, {"Missing.json", "missing"}},
         {"Malformed", R"({"name": "A", "children": [)", {"Malformed.json", "malformed JSON"}},
         {"NotAnObject", R"([1, 2])", {"NotAnObject.json", "expected an object"}},
+        {"HugeNumber", R"({"name": "A", "scale": -24E395})", {"HugeNumber.json", "malformed JSON", "overflow"}},
         {"WrongType", R"({"name": "A", "scale": "big"})", {"WrongType.json", "'scale'", "expected a number"}},
         {"WrongNested",
          R"({"name": "A", "children": [{"name": "B"}, {"name": "C", "components": [{"type": "Text", "size": "x"}]}]})",

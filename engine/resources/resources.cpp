@@ -122,7 +122,8 @@ nlohmann::json Resources::parseJson(const std::string& bytes, const std::string&
                          " levels (at byte " + std::to_string(at) + ")");
     try {
         return nlohmann::json::parse(bytes);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double is an out_of_range error, not a parse_error.
         throw AssetError(file + ": malformed JSON: " + e.what());
     }
 }
