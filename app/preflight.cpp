@@ -45,13 +45,24 @@ void requireDisplay() {
     const bool named = driver && *driver;
     if (named ? isStandIn(driver) : !set("DISPLAY") && !set("WAYLAND_DISPLAY"))
         throw std::runtime_error(kNoDisplay);
-    // SDL may still find no real display and fall back to drawing nowhere.
-    const bool wasUp = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (!wasUp && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(kNoDisplay + " (" + SDL_GetError() + ")");
+    // SDL may still find no real display and fall back to drawing nowhere: start its video to see
+    // which driver it picks, then leave SDL as it was (all of it, when nothing else was up, so
+    // what the probe opened, such as its D-Bus connection, is closed too).
+    const Uint32 wasUp = SDL_WasInit(SDL_INIT_EVERYTHING);
+    auto restore = [wasUp] {
+        if (wasUp == 0)
+            SDL_Quit();
+        else if (!(wasUp & SDL_INIT_VIDEO))
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    };
+    if (!(wasUp & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const std::string why = SDL_GetError();
+        restore();
+        throw std::runtime_error(kNoDisplay + " (" + why + ")");
+    }
     const char* current = SDL_GetCurrentVideoDriver();
     const bool standIn = !current || isStandIn(current);
-    if (!wasUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    restore();
     if (standIn) throw std::runtime_error(kNoDisplay);
 }
 

@@ -65,6 +65,9 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "empty");
         fs::create_directories(dir_ / "folder.qs");
+        // SDL's probe for a display opens a D-Bus connection that libdbus never frees; under the
+        // leak checker that is not ours to report.
+        std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
     }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
@@ -115,9 +118,11 @@ TEST_F(CommandLine, ABadStartIsOneLineAndExitOneAndCreatesNothing) {
         std::string shown;
         for (const auto& a : c.args) shown += a + " ";
         SCOPED_TRACE(shown);
+        std::vector<std::string> env = c.env;
+        env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" + (dir_ / "lsan.supp").string());
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--data-dir", d + "/data"});
-        const Outcome o = run(args, c.env, dir_ / "stderr.txt");
+        const Outcome o = run(args, env, dir_ / "stderr.txt");
         EXPECT_EQ(o.status, 1) << o.err;
         EXPECT_NE(o.err.find("quorl: " + c.mention), std::string::npos) << o.err;
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
