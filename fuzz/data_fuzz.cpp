@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::Engine& e = engineOverShippedAssets();
     nlohmann::json json;
     try {
-        json = engine::Resources::parseJson(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
+        json =
+            engine::Resources::parseJson(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
     } catch (const engine::AssetError&) {
         return 0;
     }

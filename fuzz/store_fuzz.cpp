@@ -1,5 +1,5 @@
-// The store's open of an arbitrary file: a working store, or a StoreError that leaves the file
-// byte for byte as it was.
+// The store's open of an arbitrary file: a store that reads and writes without error, or a
+// StoreError at open that leaves the file byte for byte as it was.
 #include <unistd.h>
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/store/key_value_store.h"
@@ -35,14 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
+    std::optional<engine::KeyValueStore> store;
     try {
-        engine::KeyValueStore store(file);
-        for (const auto& [key, value] : store.all()) store.get(key, value);
-        store.set("NowLevel", 2);
-        if (store.get("NowLevel", 0) != 2) std::abort();
+        store.emplace(file);
     } catch (const engine::StoreError&) {
         // A refused file is left alone.
         if (bytesOf(file) != bytes) std::abort();
+    }
+    if (store) {
+        // A file that opened is checked whole: reading and writing it must not fail later. An
+        // exception escaping here is a finding.
+        for (const auto& [key, value] : store->all()) store->get(key, value);
+        store->set("NowLevel", 2);
+        if (store->get("NowLevel", 0) != 2) std::abort();
+        store.reset();
     }
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + suffix, ec);

@@ -110,9 +110,11 @@ void KeyValueStore::open(const std::string& sqliteName) {
 
         // The whole store is a few pages, so reading all of it here costs little and turns damage
         // anywhere in the file into an error now rather than a failed set in the middle of a game.
+        // The full check, not the quick one: only it compares each index with its table, and a
+        // damaged key index would otherwise fail the first listing of the keys.
         {
             sqlite3_stmt* stmt = nullptr;
-            check(sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr));
+            check(sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr));
             std::string problem;
             int step = sqlite3_step(stmt);
             if (step == SQLITE_ROW) {
