@@ -159,6 +159,9 @@ TEST_F(ResourcesTest, APictureOrTemplateErrorNamesTheTemplateThatAskedForIt) {
         for (const auto& m : c.mentions)
             EXPECT_NE(message.find(m), std::string::npos) << message << "\nlacks " << m;
     }
+    // Outside a template, the caller's own name for the field is kept.
+    const std::string fromData = errorOf([&] { res().picture("Art/Broken", "Levels.json: field 'PlayBG'"); });
+    EXPECT_NE(fromData.find("(named by Levels.json: field 'PlayBG')"), std::string::npos) << fromData;
 }
 
 TEST_F(ResourcesTest, NumbersBeyondWhatTheFieldHoldsAreRefused) {

@@ -51,9 +51,7 @@ auto Resources::withAsker(const std::string& usedBy, Load load) -> decltype(load
         return load();
     } catch (const AssetError& e) {
         const std::string who = asker(usedBy);
-        if (building_.empty() || who.empty() ||
-            std::string_view(e.what()).find(building_.back()) != std::string_view::npos)
-            throw;
+        if (who.empty() || std::string_view(e.what()).find(who) != std::string_view::npos) throw;
         throw AssetError(std::string(e.what()) + " (named by " + who + ")");
     }
 }
