@@ -1,13 +1,13 @@
 #include "gameplay/data.h"
 
-#include "engine/core/asset_error.h"
-#include "engine/resources/fields.h"
-#include "engine/resources/resources.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <sstream>
+
+#include "engine/core/asset_error.h"
+#include "engine/resources/fields.h"
+#include "engine/resources/resources.h"
 
 namespace quorl {
 
