@@ -4,6 +4,7 @@
 
 #include "app/host.h"
 #include "app/options.h"
+#include "app/preflight.h"
 #include "app/script.h"
 #include "engine/core/asset_error.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
         options = app::parseOptions(args);
     } catch (const std::invalid_argument& e) {
         std::cerr << "quorl: " << e.what() << '\n';
-        return 2;
+        return 1;
     }
     if (options.help) {
         std::cout << app::usage();
@@ -25,14 +26,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        app::Host host(options, std::filesystem::absolute(argv[0]));
+        const auto exe = std::filesystem::absolute(argv[0]);
+        // Everything that can be checked is checked before the engine creates the data folder.
+        std::ifstream script;
+        if (options.script && *options.script != "-") script = app::openScript(*options.script);
+        app::checkAssetsFolder(app::findAssets(options, exe), options.assets.has_value());
+        if (!options.headless) app::requireDisplay();
+
+        app::Host host(options, exe);
         if (options.script) {
-            if (*options.script == "-") return app::runScript(host, std::cin, std::cout, std::cerr);
-            std::ifstream in(*options.script);
-            if (!in) {
-                std::cerr << "quorl: " << *options.script << ": cannot open the script\n";
-                return 1;
-            }
+            std::istream& in = *options.script == "-" ? std::cin : script;
             return app::runScript(host, in, std::cout, std::cerr);
         }
         return options.headless ? host.runHeadless() : host.runWindow();

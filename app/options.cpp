@@ -2,18 +2,21 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
+
+#include "app/number_text.h"
 
 namespace app {
 
 namespace {
-double parseNumber(const std::string& opt, const std::string& v) {
-    try {
-        size_t used = 0;
-        double d = std::stod(v, &used);
-        if (used == v.size() && d >= 0) return d;
-    } catch (const std::exception&) {
-    }
-    throw std::invalid_argument(opt + ": expected a non-negative number, got '" + v + "'");
+// --seconds runs that many seconds at 60 frames each; a million seconds (over eleven days) keeps
+// the frame count well inside an int.
+constexpr double kMaxSeconds = 1e6;
+
+double parseSeconds(const std::string& opt, const std::string& v) {
+    const auto d = parseDecimal(v);
+    if (d && *d >= 0 && *d <= kMaxSeconds) return *d;
+    throw std::invalid_argument(opt + ": expected seconds from 0 to 1000000, got '" + v + "'");
 }
 }  // namespace
 
@@ -50,21 +53,15 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         else if (a == "--screen") {
             const std::string& v = value();
-            auto x = v.find('x');
-            int w = 0, h = 0;
-            try {
-                if (x != std::string::npos) {
-                    w = std::stoi(v.substr(0, x));
-                    h = std::stoi(v.substr(x + 1));
-                }
-            } catch (const std::exception&) {
-            }
-            if (w < 16 || h < 16 || w > 8192 || h > 8192)
-                throw std::invalid_argument("--screen: expected WxH (16 to 8192), got '" + v + "'");
-            o.screenWidth = w;
-            o.screenHeight = h;
+            const auto x = v.find('x');
+            const std::string_view text(v);
+            const auto w = x == std::string::npos ? std::nullopt : parseWhole(text.substr(0, x), 16, 8192);
+            const auto h = x == std::string::npos ? std::nullopt : parseWhole(text.substr(x + 1), 16, 8192);
+            if (!w || !h) throw std::invalid_argument("--screen: expected WxH (16 to 8192), got '" + v + "'");
+            o.screenWidth = int(*w);
+            o.screenHeight = int(*h);
         } else if (a == "--seconds")
-            o.seconds = parseNumber(a, value());
+            o.seconds = parseSeconds(a, value());
         else if (a == "--script")
             o.script = value();
         else if (a == "--assets")
@@ -74,10 +71,12 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--memory-store")
             o.memoryStore = true;
         else if (a == "--seed") {
-            double d = parseNumber(a, value());
-            if (d > 4294967295.0 || d != double(uint64_t(d)))
-                throw std::invalid_argument("--seed: expected an integer");
-            o.seed = uint32_t(d);
+            const std::string& v = value();
+            const auto seed = parseWhole(v, 0, 4294967295);
+            if (!seed)
+                throw std::invalid_argument("--seed: expected an integer from 0 to 4294967295, got '" + v +
+                                            "'");
+            o.seed = uint32_t(*seed);
         } else if (a == "--lang")
             o.language = value();
         else if (a == "--log")

@@ -97,7 +97,7 @@ void PlayerScript::Kill(int _ex) {
     IsPlay = false;
     SceneManager::Instance().End();
     GlobalCanvas::Instance().OpenUI("EndUI", UILayer::Middle);
-    GameTools::SetNowLevelUnlock(GameTools::NowLevel() + 1);
+    GameTools::SetNowLevelUnlock(GameTools::PlayRoute() + 1);
 }
 
 void PlayerScript::UpGrade(int G) {

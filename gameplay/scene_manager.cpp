@@ -33,9 +33,10 @@ void SceneManager::Show(int G) {
     auto& gm = QuorlGameManager::Instance();
     LevelIndex = 0;
     levelData = gm.LevelDataInfo.levelDatas.at(0);
-    nowLevel = Level(GameTools::NowLevel() - 1);
+    const int route = GameTools::PlayRoute();
+    nowLevel = Level(route - 1);
     if (auto* plane = SceneTransform->find("Plane")->get<engine::Image>())
-        plane->setPicture(gm.LevelDataInfo.routeDatas.at(size_t(GameTools::NowLevel() - 1)).PantMaterial);
+        plane->setPicture(gm.LevelDataInfo.routeDatas.at(size_t(route - 1)).PantMaterial);
     LoadPlayer(G);
     LevelControl();
     IsPlay = true;

@@ -16,6 +16,14 @@ int GameTools::BestResult() { return store().get("BestResult", 0); }
 void GameTools::SetBestResult(int v) { store().set("BestResult", v); }
 int GameTools::NowLevel() { return store().get("NowLevel", 1); }
 void GameTools::SetNowLevel(int v) { store().set("NowLevel", v); }
+
+int GameTools::PlayRoute() {
+    const int stored = NowLevel();
+    if (stored >= 1 && stored <= PlayableRoutes) return stored;
+    eng().log().warning("NowLevel " + std::to_string(stored) + " is not a playable route (1 to " +
+                        std::to_string(PlayableRoutes) + "): playing route 1");
+    return 1;
+}
 int GameTools::PlayerRank() { return store().get("PlayerRank", 2231); }
 void GameTools::SetPlayerRank(int v) { store().set("PlayerRank", v); }
 int GameTools::PlayerScore() { return store().get("PlayerScore", 0); }

@@ -10,7 +10,7 @@ namespace quorl {
 
 QuorlGameManager::QuorlGameManager() {
     auto& res = eng().resources();
-    RandomNames = splitNames(res.text("Names/PLACES"));
+    RandomNames = readNames(res.text("Names/PLACES"), res.file("Names/PLACES", ".txt").string());
     // TODO(ads): load "AdsData" and "AdvertisementData" here once the ad data exists.
     const std::string& lang = eng().platform().languageName();
     IsChineseLanguage = lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";

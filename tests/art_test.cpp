@@ -155,4 +155,36 @@ TEST(ArmatureStrokeTest, EndsAreRoundCaps) {
     SDL_FreeSurface(surface);
 }
 
+// Numbers past any drawing's needs are refused at load: a stroke 1e30 wide once reached a
+// float-to-int cast of the cap's step count.
+TEST(ArmatureFormatTest, NumbersBeyondTenThousandAreRefusedNamingTheField) {
+    struct Case {
+        const char* part;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {R"({"name": "bar", "shape": "stroke", "points": [[-20, 0], [20, 0]], "width": 1e30, "fill": "#ffffff"})",
+         "'parts[0].width': 1e+30 is beyond"},
+        {R"({"name": "dot", "shape": "circle", "center": [0, -20000], "radius": 3, "fill": "#ffffff"})",
+         "'parts[0].center[1]': -20000 is beyond"},
+        {R"({"name": "bob", "shape": "none", "anim": {"idle": {"scale": {"waves": [[1e12, 1, 0]]}}}})",
+         "'parts[0].anim.idle.scale.waves[0][0]'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const auto j =
+            nlohmann::json::parse(std::string(R"({"size": [60, 20], "animations": {"idle": {"duration": 1}},
+            "parts": [)") + c.part +
+                                  "]}");
+        try {
+            engine::parseArmature(j, "big.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("big.json: field ") + c.mention),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 }  // namespace

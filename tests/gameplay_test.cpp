@@ -369,6 +369,23 @@ TEST_F(RunTest, EatingPastTheTopLimitFinishesTheRunAndUnlocksTheNextRoute) {
     EXPECT_FALSE(eng().platform().takeHaptics().empty()) << "the last meal still vibrates";
 }
 
+TEST_F(RunTest, AStoredRouteOutsideTheRoutesPlaysRouteOneToTheEnd) {
+    // The lowest and highest stored values: no index out of range at the start, no overflow when
+    // the finished run unlocks the next route.
+    for (const int stored : {INT32_MIN, INT32_MAX}) {
+        SCOPED_TRACE(stored);
+        GameTools::SetNowLevel(stored);
+        quietRun(top());
+        EXPECT_EQ(sm().nowLevel, Level::Route1);
+        player().ex = limit(top());
+        touch(1);
+        EXPECT_FALSE(player().IsPlay);
+        EXPECT_TRUE(GameTools::GetNowLevelUnlock(2));
+        EXPECT_EQ(GameTools::NowLevel(), stored);
+        eng().store().set("Level2", 0);
+    }
+}
+
 TEST_F(RunTest, TheBombEatsTheWholeFieldInOneStep) {
     quietRun(1);
     int sum = 0;

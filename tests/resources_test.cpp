@@ -70,6 +70,9 @@ TEST_F(ResourcesTest, ABrokenTemplateNamesTheFileAndTheFieldAndLeavesNothing) {
         {"Missing", nullptr, {"Missing.json", "missing"}},
         {"Malformed", R"({"name": "A", "children": [)", {"Malformed.json", "malformed JSON"}},
         {"NotAnObject", R"([1, 2])", {"NotAnObject.json", "expected an object"}},
+        {"HugeNumber",
+         R"({"name": "A", "scale": -24E395})",
+         {"HugeNumber.json", "malformed JSON", "overflow"}},
         {"WrongType", R"({"name": "A", "scale": "big"})", {"WrongType.json", "'scale'", "expected a number"}},
         {"WrongNested",
          R"({"name": "A", "children": [{"name": "B"}, {"name": "C", "components": [{"type": "Text", "size": "x"}]}]})",
@@ -102,6 +105,83 @@ TEST_F(ResourcesTest, ABrokenTemplateNamesTheFileAndTheFieldAndLeavesNothing) {
         EXPECT_EQ(scene().findAnywhere("A"), nullptr) << "a half-built tree was left in the scene";
         frames(1);
         EXPECT_EQ(scene().liveObjects(), before);
+    }
+}
+
+TEST_F(ResourcesTest, DeepNestingIsRefusedNamingTheFileAndLeavesNothing) {
+    auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += R"({"name": "A", "children": [)";
+            close += "]}";
+        }
+        return open + R"({"name": "Leaf"})" + close;
+    };
+    frames(1);
+    const size_t before = scene().liveObjects();
+    struct Case {
+        const char* name;
+        int levels;
+        const char* reason;
+    };
+    // Twenty thousand levels once overflowed the stack while their field paths took gigabytes.
+    for (const Case& c : {Case{"Deep", 20000, "nested deeper than 128 levels"},
+                          Case{"Tall", 60, "nodes nested deeper than 48 levels"}}) {
+        SCOPED_TRACE(c.name);
+        writeAsset(std::string("Broken/") + c.name + ".json", nested(c.levels));
+        const std::string message =
+            errorOf([&] { res().instantiate(std::string("Broken/") + c.name, nullptr); });
+        EXPECT_NE(message.find(std::string(c.name) + ".json"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_LT(message.size(), 2000u);
+        frames(1);
+        EXPECT_EQ(scene().liveObjects(), before);
+    }
+    writeAsset("Fine.json", nested(40));
+    EXPECT_NO_THROW(res().instantiate("Fine", nullptr));
+}
+
+TEST_F(ResourcesTest, APictureOrTemplateErrorNamesTheTemplateThatAskedForIt) {
+    writeAsset("Art/Broken.png", "not a picture");
+    writeAsset("UI/Card.json", R"({"name": "Card", "children": [{"name": "Face",
+        "components": [{"type": "Image", "picture": "Art/Nowhere"}]}]})");
+    writeAsset("UI/Badge.json",
+               R"({"name": "Badge", "components": [{"type": "Image", "picture": "Art/Broken"}]})");
+    struct Case {
+        const char* path;
+        std::vector<std::string> mentions;
+    };
+    for (const Case& c :
+         {Case{"UI/Card", {"Nowhere.png: missing", "children[0].components[0].picture", "Card.json"}},
+          Case{"UI/Badge", {"Broken.png: not a readable PNG", "Badge.json"}}}) {
+        SCOPED_TRACE(c.path);
+        const std::string message = errorOf([&] { res().instantiate(c.path, nullptr); });
+        for (const auto& m : c.mentions)
+            EXPECT_NE(message.find(m), std::string::npos) << message << "\nlacks " << m;
+    }
+    // Outside a template, the caller's own name for the field is kept.
+    const std::string fromData = errorOf([&] { res().picture("Art/Broken", "Levels.json: field 'PlayBG'"); });
+    EXPECT_NE(fromData.find("(named by Levels.json: field 'PlayBG')"), std::string::npos) << fromData;
+}
+
+TEST_F(ResourcesTest, NumbersBeyondWhatTheFieldHoldsAreRefused) {
+    struct Case {
+        const char* text;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "scale": 1e39})", "'scale': number out of range"},
+        {R"({"name": "A", "position": [0, -1e300]})", "'position': expected an array of numbers"},
+        {R"({"name": "A", "components": [{"type": "Image", "slice": 18446744073709551615}]})",
+         "'components[0].slice': integer out of range"},
+        {R"({"name": "A", "components": [{"type": "Image", "slice": 4294967296}]})",
+         "'components[0].slice': integer out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string message =
+            errorOf([&] { res().instantiate(nlohmann::json::parse(c.text), "Num.json", nullptr); });
+        EXPECT_NE(message.find(c.mention), std::string::npos) << message;
     }
 }
 

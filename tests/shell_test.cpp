@@ -68,6 +68,27 @@ TEST_F(ShellTest, OnlyExactlyOneUnlocksARouteAndRouteOneIsAlwaysOpen) {
     EXPECT_TRUE(GameTools::GetNowLevelUnlock(2));
 }
 
+TEST_F(ShellTest, AStoredRouteThatCannotBePlayedPlaysRouteOneAndIsLeftAsStored) {
+    struct Case {
+        int stored;
+        int played;
+    };
+    const Case cases[] = {{1, 1}, {2, 2}, {0, 1}, {3, 1}, {-1, 1}, {INT32_MIN, 1}, {INT32_MAX, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        GameTools::SetNowLevel(c.stored);
+        const size_t logged = eng().log().lines().size();
+        EXPECT_EQ(GameTools::PlayRoute(), c.played);
+        EXPECT_EQ(GameTools::NowLevel(), c.stored) << "the raw read is unchanged";
+        EXPECT_EQ(store().get("NowLevel", 0), c.stored) << "the record is unchanged";
+        const bool warned =
+            eng().log().lines().size() > logged &&
+            eng().log().lines().back().level == engine::LogLevel::Warning &&
+            eng().log().lines().back().text.find(std::to_string(c.stored)) != std::string::npos;
+        EXPECT_EQ(warned, c.stored != c.played);
+    }
+}
+
 TEST_F(ShellTest, WatchedAdsCountUpTowardsAnUnlock) {
     EXPECT_EQ(GameTools::LevelUnlockValue(2, 1), 1);
     EXPECT_EQ(GameTools::LevelUnlockValue(2, 1), 2);

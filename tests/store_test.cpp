@@ -171,12 +171,22 @@ TEST_F(StoreTest, BadFilesAreReportedAndLeftByteForByteUnchanged) {
         foreign = readBytes(scratch);
     }
 
+    // A valid database of another program, with no kv table: it must not be given one.
+    std::string otherSchema;
+    {
+        const fs::path scratch = dir_ / "scratch" / "other.db";
+        rawExec(scratch,
+                "CREATE TABLE scores(player TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
+        otherSchema = readBytes(scratch);
+    }
+
     struct Case {
         const char* name;
         std::string bytes;
         const char* reason;
     };
     const std::vector<Case> cases = {
+        {"other schema", otherSchema, "another kind (it holds table 'scores')"},
         {"noise", noise, "file is not a database"},
         {"text", "volume=7\nmusic=on\n", "file is not a database"},
         {"damaged", damaged, "malformed"},

@@ -22,8 +22,49 @@ constexpr float kRestValues[kArmatureChannels] = {0, 0, 0, 1, 1, 1, 1};
 std::atomic<uint64_t> nextArmatureId{1};
 constexpr int kRebakesPerFrame = 4;  // a bake takes most of a millisecond on the CPU
 
+// `v` within [lo, hi] as an int, clamped before the cast (a float beyond int range cannot be cast);
+// NaN gives `lo`.
+int clampedInt(float v, int lo, int hi) {
+    if (!(v > float(lo))) return lo;
+    if (v >= float(hi)) return hi;
+    return int(v);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Parsing
+
+// Every number of an armature is a world length, an angle, a time or a factor; none needs to pass
+// this, and the drawing code's sums and products stay far inside float and int range.
+constexpr double kMaxArmatureValue = 10000;
+
+// Fails naming the first number beyond ±kMaxArmatureValue; the path is built only then.
+void checkMagnitudes(const nlohmann::json& j, const std::string& file, std::vector<std::string>& path) {
+    if (j.is_number()) {
+        if (!(std::fabs(j.get<double>()) <= kMaxArmatureValue)) {
+            std::string message = file;
+            message.append(": field '");
+            for (const auto& p : path) message.append(p);
+            message.append("': ").append(j.dump()).append(" is beyond ±10000");
+            throw AssetError(message);
+        }
+    } else if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            std::string step = path.empty() ? std::string() : std::string(1, '.');
+            step.append(it.key());
+            path.push_back(std::move(step));
+            checkMagnitudes(*it, file, path);
+            path.pop_back();
+        }
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string step(1, '[');
+            step.append(std::to_string(i)).append(1, ']');
+            path.push_back(std::move(step));
+            checkMagnitudes(j[i], file, path);
+            path.pop_back();
+        }
+    }
+}
 
 void rejectUnknown(const Fields& f, std::initializer_list<std::string_view> allowed) {
     for (auto it = f.json().begin(); it != f.json().end(); ++it) {
@@ -496,7 +537,7 @@ void stroke(Mesh& mesh, const ArmaturePart& part, std::vector<Vec2> path, float 
     const float w = part.width * pxScale;
     const float ow = part.outlineWidth * pxScale;
     const float soft = std::max(part.soft * pxScale, kEdge);
-    const int steps = std::clamp(int(std::ceil(w * 0.6f)), 3, 24);
+    const int steps = clampedInt(std::ceil(w * 0.6f), 3, 24);
     auto layer = [&](float halfWidth, float blur, Color c) {
         const auto rows = band(-halfWidth, halfWidth, blur, blur);
         mesh.strip(path, normals, part.closed, rows, c, alpha);
@@ -536,7 +577,7 @@ void drawPose(SDL_Renderer* target, const ArmatureData& data, int anim, float t,
             const float rPx = std::max(part.radii.x, part.radii.y) * colLen;
             if (rPx < 0.05f) continue;
             const float step = std::acos(std::clamp(1 - 0.25f / rPx, -1.0f, 1.0f));
-            const int n = std::clamp(int(std::ceil(kPi / std::max(step, 1e-3f))), 10, 160);
+            const int n = clampedInt(std::ceil(kPi / std::max(step, 1e-3f)), 10, 160);
             const float rot = part.rotation * kPi / 180, cr = std::cos(rot), sr = std::sin(rot);
             std::vector<Vec2> contour;
             for (int k = 0; k < n; ++k) {
@@ -584,6 +625,8 @@ int ArmatureData::findAnimation(std::string_view name) const {
 std::shared_ptr<const ArmatureData> parseArmature(const nlohmann::json& j, const std::string& file) {
     const Fields f(j, file);
     rejectUnknown(f, {"size", "animations", "parts"});
+    std::vector<std::string> path;
+    checkMagnitudes(j, file, path);
     auto data = std::make_shared<ArmatureData>();
     data->id = nextArmatureId++;
     data->size = f.vec2("size");

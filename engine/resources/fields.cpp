@@ -1,5 +1,8 @@
 #include "engine/resources/fields.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 namespace {
@@ -19,6 +22,13 @@ const char* typeName(const nlohmann::json& j) {
             return "a number";
     }
 }
+// A JSON number as a float; nullopt when it is not finite or beyond float range (the cast would be
+// undefined).
+std::optional<float> toFloat(const nlohmann::json& j) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return std::nullopt;
+    return float(d);
+}
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -27,20 +37,43 @@ int hexDigit(char c) {
 }
 }  // namespace
 
-Fields::Fields(const nlohmann::json& j, std::string file, std::string path)
-    : j_(j), file_(std::move(file)), path_(std::move(path)) {
+Fields::Fields(const nlohmann::json& j, std::string file)
+    : Fields(j, std::make_shared<const std::string>(std::move(file)), nullptr) {}
+
+Fields::Fields(const nlohmann::json& j, std::shared_ptr<const std::string> file,
+               std::shared_ptr<const Step> step)
+    : j_(j), file_(std::move(file)), step_(std::move(step)) {
     if (!j_.is_object()) {
-        throw AssetError(file_ + ": " + (path_.empty() ? std::string("top level") : "field '" + path_ + "'") +
-                         ": expected an object, got " + typeName(j_));
+        const std::string where = step_ ? "field '" + path() + "'" : std::string("top level");
+        throw AssetError(*file_ + ": " + where + ": expected an object, got " + typeName(j_));
     }
 }
 
+std::shared_ptr<const Fields::Step> Fields::child(std::string_view key, long index) const {
+    return std::make_shared<const Step>(Step{step_, std::string(key), index, depth() + 1});
+}
+
+std::string Fields::path() const {
+    std::vector<const Step*> steps;
+    for (const Step* s = step_.get(); s; s = s->parent.get()) steps.push_back(s);
+    std::string out;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        if (!out.empty()) out.push_back('.');
+        out.append((*it)->key);
+        if ((*it)->index >= 0) out.append(1, '[').append(std::to_string((*it)->index)).append(1, ']');
+    }
+    return out;
+}
+
 std::string Fields::fieldName(std::string_view key) const {
-    return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    std::string out = path();
+    if (!out.empty()) out.push_back('.');
+    out.append(key);
+    return out;
 }
 
 void Fields::fail(std::string_view key, std::string_view what) const {
-    throw AssetError(file_ + ": field '" + fieldName(key) + "': " + std::string(what));
+    throw AssetError(*file_ + ": field '" + fieldName(key) + "': " + std::string(what));
 }
 
 bool Fields::has(std::string_view key) const { return find(key) != nullptr; }
@@ -59,16 +92,20 @@ const nlohmann::json& Fields::at(std::string_view key) const {
 int Fields::integer(std::string_view key) const {
     const auto& v = at(key);
     if (!v.is_number_integer()) fail(key, std::string("expected an integer, got ") + typeName(v));
-    auto n = v.get<int64_t>();
-    if (n < INT32_MIN || n > INT32_MAX) fail(key, "integer out of range");
-    return int(n);
+    // A value above the signed 64-bit range is stored unsigned; reading it as signed would wrap.
+    if (v.is_number_unsigned() ? v.get<uint64_t>() > uint64_t(INT32_MAX)
+                               : v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+        fail(key, "integer out of range");
+    return int(v.get<int64_t>());
 }
 int Fields::integer(std::string_view key, int fallback) const { return has(key) ? integer(key) : fallback; }
 
 float Fields::number(std::string_view key) const {
     const auto& v = at(key);
     if (!v.is_number()) fail(key, std::string("expected a number, got ") + typeName(v));
-    return v.get<float>();
+    const auto f = toFloat(v);
+    if (!f) fail(key, "number out of range");
+    return *f;
 }
 float Fields::number(std::string_view key, float fallback) const { return has(key) ? number(key) : fallback; }
 
@@ -93,8 +130,24 @@ std::vector<float> Fields::numbers(std::string_view key) const {
     if (!v.is_array()) fail(key, std::string("expected an array of numbers, got ") + typeName(v));
     std::vector<float> out;
     for (const auto& e : v) {
-        if (!e.is_number()) fail(key, "expected an array of numbers");
-        out.push_back(e.get<float>());
+        const auto f = e.is_number() ? toFloat(e) : std::nullopt;
+        if (!f) fail(key, "expected an array of numbers");
+        out.push_back(*f);
+    }
+    return out;
+}
+
+std::vector<int> Fields::integers(std::string_view key) const {
+    const auto& v = at(key);
+    if (!v.is_array()) fail(key, std::string("expected an array of integers, got ") + typeName(v));
+    std::vector<int> out;
+    for (const auto& e : v) {
+        const bool ok =
+            e.is_number_integer() &&
+            (e.is_number_unsigned() ? e.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                    : e.get<int64_t>() >= INT32_MIN && e.get<int64_t>() <= INT32_MAX);
+        if (!ok) fail(key, "expected an array of 32-bit integers");
+        out.push_back(int(e.get<int64_t>()));
     }
     return out;
 }
@@ -113,7 +166,7 @@ Color Fields::color(std::string_view key, Color fallback) const {
     return *c;
 }
 
-Fields Fields::object(std::string_view key) const { return Fields(at(key), file_, fieldName(key)); }
+Fields Fields::object(std::string_view key) const { return Fields(at(key), file_, child(key, -1)); }
 
 std::vector<Fields> Fields::objects(std::string_view key, bool required) const {
     std::vector<Fields> out;
@@ -123,8 +176,7 @@ std::vector<Fields> Fields::objects(std::string_view key, bool required) const {
         return out;
     }
     if (!v->is_array()) fail(key, std::string("expected an array, got ") + typeName(*v));
-    for (size_t i = 0; i < v->size(); ++i)
-        out.emplace_back((*v)[i], file_, fieldName(key) + "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < v->size(); ++i) out.push_back(Fields((*v)[i], file_, child(key, long(i))));
     return out;
 }
 

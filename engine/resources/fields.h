@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,18 +13,24 @@ namespace engine {
 
 /// Reads one JSON object of an authored file and turns every missing field or wrong type into an
 /// AssetError that names the file and the field path, e.g. "Prefabs/UI/GamUI.json: field
-/// 'children[2].components[0].size': expected a number".
+/// 'children[2].components[0].size': expected a number". A nested object keeps only a link to
+/// where it sits; the path text is built when a message needs it.
 class Fields {
 public:
-    Fields(const nlohmann::json& j, std::string file, std::string path = {});
+    /// The top level of `file`; `j` must outlive this object and every object taken from it.
+    Fields(const nlohmann::json& j, std::string file);
 
     const nlohmann::json& json() const { return j_; }
-    const std::string& file() const { return file_; }
-    const std::string& path() const { return path_; }
+    const std::string& file() const { return *file_; }
+    /// The field path of this object within the file ("" at the top level).
+    std::string path() const;
+    /// How many objects and arrays enclose this one (0 at the top level).
+    int depth() const { return step_ ? step_->depth : 0; }
     bool has(std::string_view key) const;
 
     int integer(std::string_view key) const;
     int integer(std::string_view key, int fallback) const;
+    /// A finite number within float range.
     float number(std::string_view key) const;
     float number(std::string_view key, float fallback) const;
     bool boolean(std::string_view key, bool fallback) const;
@@ -34,6 +41,8 @@ public:
     /// "#RRGGBB" or "#RRGGBBAA".
     Color color(std::string_view key, Color fallback) const;
     std::vector<float> numbers(std::string_view key) const;
+    /// An array of 32-bit integers.
+    std::vector<int> integers(std::string_view key) const;
 
     Fields object(std::string_view key) const;
     /// Each element of the array `key` (which must be objects); empty when the key is absent and
@@ -47,12 +56,22 @@ public:
     std::string fieldName(std::string_view key) const;
 
 private:
+    // One step of the path from the top level: a key, or an index into the array under a key.
+    struct Step {
+        std::shared_ptr<const Step> parent;
+        std::string key;
+        long index = -1;
+        int depth = 0;
+    };
+    Fields(const nlohmann::json& j, std::shared_ptr<const std::string> file,
+           std::shared_ptr<const Step> step);
+    std::shared_ptr<const Step> child(std::string_view key, long index) const;
     const nlohmann::json& at(std::string_view key) const;
     const nlohmann::json* find(std::string_view key) const;
 
     const nlohmann::json& j_;
-    std::string file_;
-    std::string path_;
+    std::shared_ptr<const std::string> file_;
+    std::shared_ptr<const Step> step_;  // null at the top level
 };
 
 /// Parses "#RRGGBB" / "#RRGGBBAA"; nullopt if malformed.

@@ -37,12 +37,71 @@ bool Resources::exists(const std::string& path, const std::string& ext) const {
     return std::filesystem::is_regular_file(file(path, ext), ec);
 }
 
+std::string Resources::asker(const std::string& usedBy) const {
+    if (building_.empty()) return usedBy;
+    const std::string& tmpl = building_.back();
+    if (usedBy.empty()) return "template " + tmpl;
+    if (usedBy.find(tmpl) != std::string::npos) return usedBy;
+    return usedBy + " in template " + tmpl;
+}
+
+template <class Load>
+auto Resources::withAsker(const std::string& usedBy, Load load) -> decltype(load()) {
+    try {
+        return load();
+    } catch (const AssetError& e) {
+        const std::string who = asker(usedBy);
+        if (who.empty() || std::string_view(e.what()).find(who) != std::string_view::npos) throw;
+        throw AssetError(std::string(e.what()) + " (named by " + who + ")");
+    }
+}
+
 void Resources::missing(const std::string& path, const std::string& ext, const std::string& usedBy) const {
+    const std::string who = asker(usedBy);
     throw AssetError(file(path, ext).string() + ": missing" +
-                     (usedBy.empty() ? std::string() : " (named by " + usedBy + ")"));
+                     (who.empty() ? std::string() : " (named by " + who + ")"));
 }
 
 namespace {
+// How deeply objects and arrays nest in JSON text, counted outside strings; the byte offset where
+// `limit` is first passed, or npos.
+size_t pastDepth(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) return i;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// Pops the template being built when its instantiation ends, however it ends.
+class Building {
+public:
+    Building(std::vector<std::string>& stack, const std::string& name) : stack_(stack) {
+        stack_.push_back(name);
+    }
+    ~Building() { stack_.pop_back(); }
+    Building(const Building&) = delete;
+    Building& operator=(const Building&) = delete;
+
+private:
+    std::vector<std::string>& stack_;
+};
+
 std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     if (!in) throw AssetError(p.string() + ": cannot be read");
@@ -53,15 +112,26 @@ std::string readFile(const std::filesystem::path& p) {
 }
 }  // namespace
 
+nlohmann::json Resources::parseJson(const std::string& bytes, const std::string& file) {
+    // The parser itself copes with any depth, but whatever walks the result recurses: refuse
+    // what no asset needs before anything walks it.
+    if (const size_t at = pastDepth(bytes, kMaxJsonDepth); at != std::string::npos)
+        throw AssetError(file + ": objects and arrays nested deeper than " + std::to_string(kMaxJsonDepth) +
+                         " levels (at byte " + std::to_string(at) + ")");
+    try {
+        return nlohmann::json::parse(bytes);
+    } catch (const nlohmann::json::exception& e) {
+        // A number too large for a double is an out_of_range error, not a parse_error.
+        throw AssetError(file + ": malformed JSON: " + e.what());
+    }
+}
+
 const nlohmann::json& Resources::json(const std::string& path) {
     if (auto it = json_.find(path); it != json_.end()) return it->second;
     if (!exists(path, ".json")) missing(path, ".json", {});
     const auto f = file(path, ".json");
-    try {
-        return json_[path] = nlohmann::json::parse(readFile(f));
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(f.string() + ": malformed JSON: " + e.what());
-    }
+    nlohmann::json parsed = parseJson(readFile(f), f.string());
+    return json_[path] = std::move(parsed);
 }
 
 const std::string& Resources::text(const std::string& path) {
@@ -81,41 +151,48 @@ std::shared_ptr<const Picture> Resources::picture(const std::string& path, const
     if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
     if (!exists(path, ".png")) missing(path, ".png", usedBy);
     const auto f = file(path, ".png");
-    SDL_Surface* raw = IMG_Load(f.string().c_str());
-    if (!raw) throw AssetError(f.string() + ": not a readable PNG: " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    if (!rgba) throw AssetError(f.string() + ": cannot convert: " + SDL_GetError());
-    auto p = std::make_shared<Picture>();
-    p->path = path;
-    p->width = rgba->w;
-    p->height = rgba->h;
-    p->surface = rgba;
+    auto p = withAsker(usedBy, [&] {
+        SDL_Surface* raw = IMG_Load(f.string().c_str());
+        if (!raw) throw AssetError(f.string() + ": not a readable PNG: " + IMG_GetError());
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        if (!rgba) throw AssetError(f.string() + ": cannot convert: " + SDL_GetError());
+        auto pic = std::make_shared<Picture>();
+        pic->path = path;
+        pic->width = rgba->w;
+        pic->height = rgba->h;
+        pic->surface = rgba;
+        return pic;
+    });
     return pictures_[path] = p;
 }
 
 std::shared_ptr<const ArmatureData> Resources::armature(const std::string& path, const std::string& usedBy) {
     if (auto it = armatures_.find(path); it != armatures_.end()) return it->second;
     if (!exists(path, ".json")) missing(path, ".json", usedBy);
-    return armatures_[path] = parseArmature(json(path), file(path, ".json").string());
+    auto data = withAsker(usedBy, [&] { return parseArmature(json(path), file(path, ".json").string()); });
+    return armatures_[path] = data;
 }
 
 std::shared_ptr<const AudioClip> Resources::clip(const std::string& path, const std::string& usedBy) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     if (!exists(path, ".wav")) missing(path, ".wav", usedBy);
-    return clips_[path] = loadWav(file(path, ".wav"), path);
+    auto data = withAsker(usedBy, [&] { return loadWav(file(path, ".wav"), path); });
+    return clips_[path] = data;
 }
 
 Node& Resources::instantiate(const std::string& path, Node* parent) {
-    if (!exists(path, ".json")) missing(path, ".json", "a template");
-    return instantiate(json(path), file(path, ".json").string(), parent);
+    if (!exists(path, ".json")) missing(path, ".json", building_.empty() ? "a template" : "");
+    const nlohmann::json& tree = withAsker({}, [&]() -> const nlohmann::json& { return json(path); });
+    return instantiate(tree, file(path, ".json").string(), parent);
 }
 
 Node& Resources::instantiate(const nlohmann::json& tree, const std::string& name, Node* parent) {
+    Building building(building_, name);
     scene_.beginBuild();
     Node* root = nullptr;
     try {
-        root = &build(tree, name, "", parent);
+        root = &build(Fields(tree, name), parent, 1);
     } catch (...) {
         // Leave nothing half-built behind; awake() never ran for it.
         scene_.endBuild();
@@ -134,9 +211,10 @@ Node& Resources::instantiate(const nlohmann::json& tree, const std::string& name
     return *root;
 }
 
-Node& Resources::build(const nlohmann::json& j, const std::string& file, const std::string& field,
-                       Node* parent) {
-    Fields f(j, file, field);
+Node& Resources::build(const Fields& f, Node* parent, int level) {
+    if (level > kMaxTemplateDepth)
+        throw AssetError(f.file() + ": field '" + f.path() + "': nodes nested deeper than " +
+                         std::to_string(kMaxTemplateDepth) + " levels");
     Node& n = scene_.create(f.string("name"), parent);
     try {
         if (f.has("rect")) {
@@ -158,9 +236,7 @@ Node& Resources::build(const nlohmann::json& j, const std::string& file, const s
             Component& comp = (*factory)(n);
             comp.load(c);
         }
-        auto kids = f.objects("children");
-        for (size_t i = 0; i < kids.size(); ++i)
-            build(kids[i].json(), file, f.fieldName("children") + "[" + std::to_string(i) + "]", &n);
+        for (const Fields& kid : f.objects("children")) build(kid, &n, level + 1);
         n.setActive(f.boolean("active", true));
     } catch (...) {
         n.destroy();

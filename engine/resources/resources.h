@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/scene/node.h"
 
@@ -19,6 +20,7 @@ class Log;
 class Node;
 class Scene;
 class Component;
+class Fields;
 
 /// A decoded picture (RGBA), owned by the resource cache for the life of the program.
 struct Picture {
@@ -46,6 +48,15 @@ private:
 /// Every failure is an AssetError naming the file and, where it applies, the field.
 class Resources {
 public:
+    /// Objects and arrays nest at most this deep in any JSON asset.
+    static constexpr int kMaxJsonDepth = 128;
+    /// A template's nodes nest at most this deep (the root is level 1).
+    static constexpr int kMaxTemplateDepth = 48;
+
+    /// Parses the bytes of a JSON asset; malformed or too deeply nested text is an AssetError
+    /// naming `file`.
+    static nlohmann::json parseJson(const std::string& bytes, const std::string& file);
+
     Resources(std::filesystem::path root, Scene& scene, ComponentRegistry& registry);
     ~Resources();
 
@@ -77,7 +88,12 @@ public:
 private:
     [[noreturn]] void missing(const std::string& path, const std::string& ext,
                               const std::string& usedBy) const;
-    Node& build(const nlohmann::json& j, const std::string& file, const std::string& field, Node* parent);
+    Node& build(const Fields& f, Node* parent, int level);
+    /// `usedBy`, with the template being built when that asked for it.
+    std::string asker(const std::string& usedBy) const;
+    /// Runs `load`; an AssetError from it is given the asker's name when it lacks one.
+    template <class Load>
+    auto withAsker(const std::string& usedBy, Load load) -> decltype(load());
 
     std::filesystem::path root_;
     Scene& scene_;
@@ -87,6 +103,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Picture>> pictures_;
     std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> armatures_;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    std::vector<std::string> building_;  // template files being instantiated, innermost last
 };
 
 }  // namespace engine

@@ -110,9 +110,11 @@ void KeyValueStore::open(const std::string& sqliteName) {
 
         // The whole store is a few pages, so reading all of it here costs little and turns damage
         // anywhere in the file into an error now rather than a failed set in the middle of a game.
+        // The full check, not the quick one: only it compares each index with its table, and a
+        // damaged key index would otherwise fail the first listing of the keys.
         {
             sqlite3_stmt* stmt = nullptr;
-            check(sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr));
+            check(sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &stmt, nullptr));
             std::string problem;
             int step = sqlite3_step(stmt);
             if (step == SQLITE_ROW) {
@@ -123,6 +125,28 @@ void KeyValueStore::open(const std::string& sqliteName) {
             sqlite3_finalize(stmt);
             check(step);
             if (!problem.empty()) fail("database disk image is malformed (" + problem + ")");
+        }
+
+        // A database that holds anything but our one table belongs to someone else: refuse it
+        // rather than add a table to it.
+        {
+            sqlite3_stmt* stmt = nullptr;
+            check(sqlite3_prepare_v2(db_,
+                                     "SELECT type, name FROM sqlite_master WHERE name NOT IN ('kv', "
+                                     "'sqlite_autoindex_kv_1') ORDER BY name LIMIT 1",
+                                     -1, &stmt, nullptr));
+            std::string other;
+            const int step = sqlite3_step(stmt);
+            if (step == SQLITE_ROW) {
+                const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                other = std::string(type ? type : "object") + " '" + (name ? name : "") + "'";
+            }
+            sqlite3_finalize(stmt);
+            if (step != SQLITE_ROW) check(step);
+            if (!other.empty())
+                fail("a database of another kind (it holds " + other +
+                     "), not a key-value store; left as it is");
         }
 
         // An existing kv table must be ours: text keys that are the primary key, and a value column.

@@ -1,0 +1,96 @@
+# A run left alone for five minutes of game time: tides come, and every ten seconds the field
+# holds about twice the stage's cap at most (8 here). A batch is checked against the cap before it
+# starts, so a tide batch of up to two may end one or two above it: never more than 17.
+start 1
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+wait 10
+expect-state /run/stage 0
+expect-state /run/creatures <= 17
+expect-log 大虫虫来啦！！！！！！！！！！！！！
+state

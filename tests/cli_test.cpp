@@ -1,0 +1,133 @@
+// The command line as a user meets it: every bad option, file or folder, and a window with no
+// display, is one clear line on stderr and exit status 1, before anything is created on disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+/// Runs quorl with `args` and the environment changed by `env` ("NAME=value" sets, "NAME" unsets).
+Outcome run(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const fs::path& errFile) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const auto& e : env) {
+            const auto eq = e.find('=');
+            if (eq == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+        if (!freopen(errFile.c_str(), "w", stderr) || !freopen("/dev/null", "w", stdout)) _exit(126);
+        std::vector<char*> argv{const_cast<char*>(QUORL_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(QUORL_BINARY, argv.data());
+        _exit(127);
+    }
+    // Each of these should stop at once; one that runs on (a window drawing nowhere, an endless
+    // run) is ended after ten seconds and reported as such.
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < 1000 && !ended; ++waited) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return {-1, "<still running after 10 s>"};
+    }
+    std::ifstream in(errFile);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quorl-cli-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "empty");
+        fs::create_directories(dir_ / "folder.qs");
+        // SDL's probe for a display opens a D-Bus connection that libdbus never frees; under the
+        // leak checker that is not ours to report.
+        std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(CommandLine, ABadStartIsOneLineAndExitOneAndCreatesNothing) {
+    const std::string d = dir_.string();
+    const std::vector<std::string> headless = {"SDL_VIDEODRIVER=dummy", "ALSOFT_DRIVERS=null"};
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string mention;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--seconds", "inf"},
+         headless,
+         "--seconds: expected seconds from 0 to 1000000, got 'inf'"},
+        {{"--headless", "--seconds", "1e12"}, headless, "--seconds: expected seconds"},
+        {{"--headless", "--seconds", "0x10"}, headless, "--seconds: expected seconds"},
+        {{"--headless", "--seconds", "-1"}, headless, "--seconds: expected seconds"},
+        {{"--headless", "--seed", "0x10"}, headless, "--seed: expected an integer"},
+        {{"--headless", "--seed", "1e3"}, headless, "--seed: expected an integer"},
+        {{"--headless", "--screen", "720abcx1280"}, headless, "--screen: expected WxH"},
+        {{"--script", d + "/folder.qs"}, headless, d + "/folder.qs: is a folder, not a script file"},
+        {{"--script", d + "/none.qs"}, headless, d + "/none.qs: no such script file"},
+        {{"--headless", "--seconds", "0", "--assets", d + "/nowhere"},
+         headless,
+         "--assets " + d + "/nowhere: no such folder"},
+        {{"--headless", "--seconds", "0", "--assets", d + "/empty"},
+         headless,
+         "--assets " + d + "/empty: the folder is empty"},
+        // The window with no display to show it on.
+        {{},
+         {"SDL_VIDEODRIVER=dummy", "ALSOFT_DRIVERS=null"},
+         "no display: run with a display, or use --headless"},
+        {{},
+         {"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null"},
+         "no display: run with a display, or use --headless"},
+        {{},
+         {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "ALSOFT_DRIVERS=null"},
+         "no display: run with a display, or use --headless"},
+        // A display named but not there: SDL falls back to drawing nowhere.
+        {{},
+         {"SDL_VIDEODRIVER", "DISPLAY=:77", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + d, "ALSOFT_DRIVERS=null"},
+         "no display: run with a display, or use --headless"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> env = c.env;
+        env.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" + (dir_ / "lsan.supp").string());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", d + "/data"});
+        const Outcome o = run(args, env, dir_ / "stderr.txt");
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_NE(o.err.find("quorl: " + c.mention), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
+        EXPECT_FALSE(fs::exists(dir_ / "data")) << "the data folder was created";
+    }
+}
+
+}  // namespace
