@@ -1,5 +1,6 @@
 #include "app/script_line.h"
 
+#include <cctype>
 #include <cstdint>
 
 #include "app/number_text.h"
@@ -46,6 +47,13 @@ double argument(ArgKind kind, const std::string& word) {
             if (!n) throw bad("a 32-bit integer");
             return double(*n);
         }
+        case ArgKind::PngFile: {
+            // Screenshots are written as PNG only; another extension would be a misnamed file.
+            std::string ext = word.size() > 4 ? word.substr(word.size() - 4) : "";
+            for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            if (ext != ".png") throw bad("a file name ending in .png (screenshots are PNG)");
+            return 0;
+        }
     }
     return 0;
 }
@@ -74,7 +82,7 @@ const std::vector<CommandSyntax>& scriptCommands() {
         {"log", "log", 0, 0, {}},
         {"echo", "echo TEXT", 0, SIZE_MAX, {}},
         {"set-pref", "set-pref KEY VALUE", 2, 2, {K::Word, K::Int32}},
-        {"screenshot", "screenshot FILE.png", 1, 1, {}},
+        {"screenshot", "screenshot FILE.png", 1, 1, {K::PngFile}},
         {"expect-text", "expect-text PATH TEXT", 1, SIZE_MAX, {}},
         {"expect-active", "expect-active PATH true|false", 2, 2, {}},
         {"expect-log", "expect-log TEXT", 1, SIZE_MAX, {}},

@@ -21,6 +21,7 @@ enum class ArgKind {
     Coordinate,  // a decimal number of pixels within ±kMaxCoordinate
     Grade,       // a whole number in 32-bit range (the game says which grades exist)
     Int32,       // a whole number in 32-bit range
+    PngFile,     // a file name ending in .png (any case)
 };
 
 inline constexpr double kMaxScriptSeconds = 100000;  // a little over a day of play

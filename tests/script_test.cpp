@@ -66,6 +66,8 @@ TEST(ScriptLine, ANumberThatIsNotWhatItsArgumentNeedsIsABadLine) {
         {"set-pref NowLevel 2147483648", "'2147483648' is not a 32-bit integer"},
         {"set-pref NowLevel 1e3", "'1e3' is not a 32-bit integer"},
         {"set-pref NowLevel 0x10", "'0x10' is not a 32-bit integer"},
+        {"screenshot shot.jpg", "'shot.jpg' is not a file name ending in .png"},
+        {"screenshot png", "'png' is not a file name ending in .png"},
         {"wait", "usage: wait SECONDS"},
         {"jump 3", "unknown command 'jump'"},
         {"echo \"open", "unterminated quote"},
