@@ -159,7 +159,7 @@ const std::map<std::string, Runner>& runners() {
              [](Context& c, const Args& a) {
                  auto* t = node(c, a[0]).get<engine::Text>();
                  if (!t) throw ScriptError("node '" + a[0] + "' has no text label");
-                 const std::string want = a.rest.substr(std::min(a.rest.size(), a.words[1].size() + 1));
+                 const std::string want = a.textAfter(0);
                  std::string wantText = want;
                  if (wantText.size() >= 2 && wantText.front() == '"' && wantText.back() == '"')
                      wantText = wantText.substr(1, wantText.size() - 2);
@@ -211,7 +211,7 @@ const std::map<std::string, Runner>& runners() {
                                            got.dump());
                      return;
                  }
-                 const json want = parseValue(a.rest.substr(a.words[1].size() + 1));
+                 const json want = parseValue(a.textAfter(0));
                  const bool same = (got.is_number() && want.is_number())
                                        ? std::abs(got.get<double>() - want.get<double>()) < 1e-6
                                        : got == want;

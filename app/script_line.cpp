@@ -97,16 +97,22 @@ const std::vector<CommandSyntax>& scriptCommands() {
     return table;
 }
 
-std::vector<std::string> splitWords(const std::string& line) {
+namespace {
+// Splits `line` into words, and notes where in it each word ends (past a closing quote).
+std::vector<std::string> split(const std::string& line, std::vector<size_t>* ends) {
     std::vector<std::string> words;
     std::string cur;
     bool inQuotes = false, any = false;
-    for (char ch : line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
         if (ch == '"') {
             inQuotes = !inQuotes;
             any = true;
         } else if ((ch == ' ' || ch == '\t') && !inQuotes) {
-            if (any) words.push_back(cur);
+            if (any) {
+                words.push_back(cur);
+                if (ends) ends->push_back(i);
+            }
             cur.clear();
             any = false;
         } else {
@@ -115,22 +121,31 @@ std::vector<std::string> splitWords(const std::string& line) {
         }
     }
     if (inQuotes) throw ScriptError("unterminated quote");
-    if (any) words.push_back(cur);
+    if (any) {
+        words.push_back(cur);
+        if (ends) ends->push_back(line.size());
+    }
     return words;
 }
+}  // namespace
+
+std::vector<std::string> splitWords(const std::string& line) { return split(line, nullptr); }
+
+std::string ScriptLine::textAfter(size_t i) const { return trim(text.substr(ends.at(i + 1))); }
 
 std::optional<ScriptLine> parseScriptLine(const std::string& raw) {
     const std::string text = trim(raw);
     if (text.empty() || text[0] == '#') return std::nullopt;
     ScriptLine line;
-    line.words = splitWords(text);
+    line.text = text;
+    line.words = split(text, &line.ends);
     if (line.words.empty()) return std::nullopt;  // only an empty quoted word's spaces
     for (const auto& c : scriptCommands())
         if (c.name == line.words[0]) line.syntax = &c;
     if (!line.syntax) throw ScriptError("unknown command '" + line.words[0] + "'");
     const CommandSyntax& cmd = *line.syntax;
     if (line.size() < cmd.minArgs || line.size() > cmd.maxArgs) throw ScriptError("usage: " + cmd.usage);
-    line.rest = trim(text.substr(line.words[0].size()));
+    line.rest = trim(text.substr(line.ends[0]));
     line.values.assign(line.size(), 0);
     for (size_t i = 0; i < line.size() && i < cmd.kinds.size(); ++i)
         line.values[i] = argument(cmd.kinds[i], line[i]);

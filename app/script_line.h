@@ -42,6 +42,11 @@ struct ScriptLine {
     std::vector<std::string> words;  // words[0] is the command
     std::string rest;                // everything after the command word, trimmed
     std::vector<double> values;      // the value of each numeric argument (0 for words)
+    std::string text;                // the line as written, trimmed
+    std::vector<size_t> ends;        // where in `text` each word ends
+
+    /// The text after argument `i` as written (quotes kept), trimmed.
+    std::string textAfter(size_t i) const;
 
     const std::string& command() const { return words[0]; }
     size_t size() const { return words.size() - 1; }

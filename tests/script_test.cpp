@@ -83,6 +83,20 @@ TEST(ScriptLine, ANumberThatIsNotWhatItsArgumentNeedsIsABadLine) {
     }
 }
 
+TEST(ScriptLine, TheTextAfterAQuotedPathIsTakenAsWritten) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"expect-text \"Canvas/My Label\"  Two words", "Two words"},
+        {"expect-text Label \"Not this\"", "\"Not this\""},
+        {"expect-state \"/a b\" \"x y\"", "\"x y\""},
+        {"expect-state /player/ex 1", "1"},
+    };
+    for (const auto& [text, after] : cases) {
+        const auto line = parseScriptLine(text);
+        ASSERT_TRUE(line.has_value()) << text;
+        EXPECT_EQ(line->textAfter(0), after) << text;
+    }
+}
+
 TEST(ScriptLine, BlankLinesAndCommentsAreNothing) {
     for (const char* line : {"", "   ", "\t\r", "# wait -5", "  # frames 1.5"})
         EXPECT_FALSE(parseScriptLine(line).has_value()) << line;
