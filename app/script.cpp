@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/ads_commands.h"
 #include "app/game_commands.h"
 #include "app/game_glue.h"
 #include "app/host.h"
@@ -272,6 +273,13 @@ const std::map<std::string, Command>& commands() {
             {"prop", {"prop KIND", 1, 1, [](Context& c, const Args& a) { contactProp(c.host, a[0]); }}},
             {"sounds", {"sounds", 0, 0, [](Context& c, const Args&) { printSounds(c.out); }}},
             {"haptics", {"haptics", 0, 0, [](Context& c, const Args&) { printHaptics(c.host, c.out); }}},
+            // The ads.
+            {"ads", {"ads", 0, 0, [](Context& c, const Args&) { printAds(c.host, c.out); }}},
+            {"ad-play", {"ad-play NAME", 1, 1, [](Context& c, const Args& a) { adPlay(c.host, a[0]); }}},
+            {"ad-load", {"ad-load NAME", 1, 1, [](Context& c, const Args& a) { adLoad(c.host, a[0]); }}},
+            {"ad-sim",
+             {"ad-sim KNOB VALUE", 2, 2,
+              [](Context& c, const Args& a) { adSim(c.host, a[0], a.number(1)); }}},
         };
         return t;
     }();
