@@ -45,7 +45,7 @@ adsdk::DebugTable table(const W& w, const char* kind, const std::vector<std::uni
                         const A* loading, const A* loaded) {
     adsdk::DebugTable t;
     const char* state = loaded ? "loaded" : loading ? "loading" : "idle";
-    t.title = "Placement \"" + w.Name + "\" (" + kind + "): " + state;
+    t.title = "\"" + w.Name + "\" · " + kind + " · " + state;
     t.header = {"#", "Network", "Unit id", "State"};
     for (size_t i = 0; i < adapters.size(); ++i) {
         const A* a = adapters[i].get();

@@ -37,6 +37,11 @@ json waterfall(const W& w, const char* kind, const std::vector<std::unique_ptr<A
 
 void printAds(Host& host, std::ostream& out) {
     requireGame(host);
+    out << adsState(host.engine()).dump() << '\n';
+}
+
+json adsState(engine::Engine& e) {
+    if (!hasEngine() || &eng() != &e || !AdsController::Exists()) return nullptr;
     auto& sdk = MaxSdk();
     json j;
     j["sdk"] = {{"initialized", sdk.IsInitialized()}, {"debugger", sdk.DebuggerShowing()}};
@@ -59,7 +64,7 @@ void printAds(Host& host, std::ostream& out) {
         list.push_back(waterfall(*w, "rewarded", w->AllRewardAds, w->CurrendLoadRewardObjcte,
                                  w->LoadCompleteRewardObjcte, w->FindIndex));
     j["waterfalls"] = list;
-    out << j.dump() << '\n';
+    return j;
 }
 
 void adPlay(Host& host, const std::string& name) {

@@ -147,8 +147,8 @@ public:
     };
     const std::map<std::string, BannerState>& banners() const { return banners_; }
     bool anyBannerShown() const;
-    /// Loads in flight, by unit.
-    size_t pendingLoads() const { return timers_.size(); }
+    /// Delays not yet over (initialisation and loads in flight).
+    size_t pendingTimers() const { return timers_.size(); }
 
 private:
     friend class AdOverlay;
