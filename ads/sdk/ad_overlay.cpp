@@ -82,12 +82,12 @@ void AdOverlay::build() {
                   rgb(150, 155, 170), false);
 
     // Top right: the countdown pill and the close button.
-    engine::Node& pill = rectNode(scene, "CountdownPill", &root, {1, 1}, {1, 1}, {1, 1}, {250, 72},
+    engine::Node& pill = rectNode(scene, "CountdownPill", &root, {1, 1}, {1, 1}, {1, 1}, {290, 72},
                                   {-(kCloseSize + 40), -40 - (kCloseSize - 72) / 2});
     auto& pillBg = image(pill, rgb(0, 0, 0, 0.6f));
     pillBg.setPicture(engine_.resources().tryPicture("Art/UI/panel"));
     pillBg.setSliceBorder(24);
-    countdown_ = &text(fill(scene, "AdCountdown", pill), "", 30, rgb(255, 255, 255), true);
+    countdown_ = &text(fill(scene, "AdCountdown", pill), "", 28, rgb(255, 255, 255), true);
 
     engine::Node& close =
         rectNode(scene, "AdClose", &root, {1, 1}, {1, 1}, {1, 1}, {kCloseSize, kCloseSize}, {-24, -40});

@@ -16,7 +16,7 @@ constexpr float kMargin = 24;
 
 std::vector<float> columnShares(size_t n) {
     if (n == 2) return {0.42f, 0.58f};
-    if (n == 4) return {0.06f, 0.25f, 0.52f, 0.17f};
+    if (n == 4) return {0.05f, 0.26f, 0.53f, 0.16f};
     return std::vector<float>(n, 1.0f / float(n));
 }
 
@@ -113,7 +113,7 @@ void DebuggerView::refresh() {
             const float w = line.cells.size() == 1 ? width - 16 : shares[c] * (width - 16);
             engine::Node& cell = rectNode(scene, "Cell" + std::to_string(c), &row, {0, 0}, {0, 1}, {0, 0.5f},
                                           {w - 8, 0}, {x, 0});
-            text(cell, line.cells[c], line.heading && line.cells.size() == 1 ? 26 : 20,
+            text(cell, line.cells[c], line.heading && line.cells.size() == 1 ? 26 : 18,
                  line.heading ? rgb(38, 42, 52) : rgb(60, 64, 76), line.heading, engine::TextAlign::Left);
             x += w;
         }
