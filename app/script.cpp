@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/ads_commands.h"
 #include "app/game_commands.h"
 #include "app/game_glue.h"
 #include "app/host.h"
@@ -225,6 +226,11 @@ const std::map<std::string, Runner>& runners() {
             {"prop", [](Context& c, const Args& a) { contactProp(c.host, a[0]); }},
             {"sounds", [](Context& c, const Args&) { printSounds(c.out); }},
             {"haptics", [](Context& c, const Args&) { printHaptics(c.host, c.out); }},
+            // The ads.
+            {"ads", [](Context& c, const Args&) { printAds(c.host, c.out); }},
+            {"ad-play", [](Context& c, const Args& a) { adPlay(c.host, a[0]); }},
+            {"ad-load", [](Context& c, const Args& a) { adLoad(c.host, a[0]); }},
+            {"ad-sim", [](Context& c, const Args& a) { adSim(c.host, a[0], a.number(1)); }},
         };
         return t;
     }();

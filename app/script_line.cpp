@@ -93,6 +93,10 @@ const std::vector<CommandSyntax>& scriptCommands() {
         {"prop", "prop KIND", 1, 1, {}},
         {"sounds", "sounds", 0, 0, {}},
         {"haptics", "haptics", 0, 0, {}},
+        {"ads", "ads", 0, 0, {}},
+        {"ad-play", "ad-play NAME", 1, 1, {}},
+        {"ad-load", "ad-load NAME", 1, 1, {}},
+        {"ad-sim", "ad-sim KNOB VALUE", 2, 2, {K::Word, K::Seconds}},
     };
     return table;
 }

@@ -1,6 +1,13 @@
 #pragma once
 // One frame, in order (Engine::frame):
-//   1. input is latched and UI presses and clicks are dispatched;
+//   0. the presentation clock advances by the frame's real time and the presentation tickers run
+//      (the ad SDK's timers), whether or not the game is paused;
+//   1. input is latched and UI presses and clicks are dispatched. While a modal root is up (a
+//      full-screen ad, the SDK's debugger) the game is paused: input goes to that subtree only,
+//      deferred destroys are freed, and the frame ends here; no later step runs and neither clock
+//      the game reads advances;
+//   1b. the main-thread queue: events and continuations of the platform services (ad SDK events,
+//      task continuations) posted since the last frame's drain are delivered, in posting order;
 //   2. game time advances by real time × time scale;
 //   3. fixed steps of 0.02 s: component fixedUpdate (movement), trigger detection, then the
 //      enter notifications, delivered after the detection pass;
@@ -14,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +29,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
+#include "engine/core/main_queue.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
@@ -85,6 +94,17 @@ public:
     /// Runs one frame that took `realDeltaUs` of real time.
     void frame(int64_t realDeltaUs);
 
+    /// Posted events and continuations, delivered at step 1b of the frame.
+    MainQueue& mainQueue() { return mainQueue_; }
+    /// Real time as frames have passed it, paused or not (the driver's wait and frames advance it).
+    int64_t presentationUs() const { return presentationUs_; }
+    /// Called at step 0 of every frame with the frame's real time in µs, until removed by `key`.
+    void addPresentationTicker(const void* key, std::function<void(int64_t)> tick);
+    void removePresentationTicker(const void* key);
+    /// Pauses the game and routes all input to `root`'s subtree until cleared (nullptr).
+    void setModalRoot(Node* root) { modal_ = root; }
+    Node* modalRoot() const { return modal_.get(); }
+
     void addLayout(VerticalLayoutGroup& g) { layouts_.push_back(&g); }
     void removeLayout(VerticalLayoutGroup& g);
     /// Called by the scene as objects are destroyed: their routines, calls and tweens end with them.
@@ -106,6 +126,15 @@ private:
     std::unique_ptr<Audio> audio_;
     KeyValueStore store_;
     std::vector<VerticalLayoutGroup*> layouts_;
+    MainQueue mainQueue_;
+    int64_t presentationUs_ = 0;
+    struct Ticker {
+        const void* key;
+        std::function<void(int64_t)> tick;
+    };
+    std::vector<std::unique_ptr<Ticker>> tickers_;  // stay put while one runs and others are added
+    int ticking_ = 0;
+    Ref<Node> modal_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Resources> resources_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/ads_controller.h"
 #include "engine/engine.h"
 #include "shell/audio_manager.h"
 #include "ui/global_canvas.h"
@@ -11,7 +12,8 @@ namespace quorl {
 QuorlGameManager::QuorlGameManager() {
     auto& res = eng().resources();
     RandomNames = readNames(res.text("Names/PLACES"), res.file("Names/PLACES", ".txt").string());
-    // TODO(ads): load "AdsData" and "AdvertisementData" here once the ad data exists.
+    AdsData = loadAdsData(res, "AdsData");
+    loadAdvertisementData(res, "AdvertisementData", AdvertisementData);
     const std::string& lang = eng().platform().languageName();
     IsChineseLanguage = lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
     LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
@@ -21,7 +23,7 @@ QuorlGameManager::QuorlGameManager() {
 
 void QuorlGameManager::Init() {
     // TODO(analytics): FireBaseAnalyticsProvider::FirebaseInit() starts the analytics client here.
-    // TODO(ads): AdsController::Instance().Init() builds the ad placements here.
+    AdsController::Instance().Init();
     AudioManager::Instance().InitAudio();
     GlobalCanvas::Instance().Init();
     AdsInit();
@@ -37,8 +39,7 @@ void QuorlGameManager::AdsInit() {
     engine::Node* top = GlobalCanvas::Instance().GetUILayer(UILayer::Top);
     engine::Node& banner = eng().resources().instantiate("Prefabs/UI/BannerImage", top);
     banner.setRectSize({banner.rectSize().x, height});
-    BannerImage = &banner;
-    // TODO(ads): AdsController::Instance().BannerImage = &banner; the banner adapter hides it.
+    AdsController::Instance().BannerImage = &banner;
 }
 
 void QuorlGameManager::OpenStore(const std::string& id) {
