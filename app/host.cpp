@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "app/game_glue.h"
@@ -11,6 +12,18 @@
 namespace app {
 
 namespace {
+quorl::SettingsSources settingsSources(const Options& o, const std::filesystem::path& assets) {
+    quorl::SettingsSources src;
+    const auto data = findDataDir(o);
+    src.shipped = assets / "settings.json";
+    src.inDataFolder = data / "settings.json";
+    src.explicitFile = o.settingsFile;
+    if (const char* key = std::getenv("QUORL_SDK_KEY")) src.envSdkKey = key;
+    src.remoteConfigUrl = o.remoteConfigUrl;
+    if (!o.memoryStore) src.dataFolder = data;
+    return src;
+}
+
 engine::EngineConfig makeConfig(const Options& o, const std::filesystem::path& exe) {
     engine::EngineConfig c;
     c.assets = findAssets(o, exe);
@@ -30,6 +43,7 @@ Host::Host(const Options& options, const std::filesystem::path& exe) : options_(
     if (options.logFile && !engine_->log().openFile(*options.logFile))
         throw engine::AssetError(*options.logFile + ": cannot open the log file");
     engine_->platform().setLaunchEnabled(!options.headless);
+    settings_ = quorl::LoadSettings(settingsSources(options, engine_->config().assets), engine_->log());
     registerGameComponents(*engine_);
 }
 
@@ -42,8 +56,10 @@ Host::~Host() {
 void Host::start() {
     if (options_.templatePath)
         engine_->resources().instantiate(*options_.templatePath, nullptr);
-    else
+    else {
+        quorl::BindGameSettings(settings_);
         startGame(*engine_);
+    }
 }
 
 void Host::runFrames(int n) {

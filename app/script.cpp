@@ -22,6 +22,7 @@ struct Context {
     Host& host;
     std::ostream& out;
     size_t logCursor = 0;
+    size_t eventsCursor = 0;
 };
 
 struct Args {
@@ -179,10 +180,11 @@ const std::map<std::string, Command>& commands() {
             {"log",
              {"log", 0, 0,
               [](Context& c, const Args&) {
-                  const auto& lines = c.host.engine().log().lines();
-                  for (; c.logCursor < lines.size(); ++c.logCursor)
-                      c.out << engine::logLevelName(lines[c.logCursor].level) << ": "
-                            << lines[c.logCursor].text << '\n';
+                  // Workers write to the log too: take the new lines as one copy.
+                  for (const auto& line : c.host.engine().log().linesFrom(c.logCursor)) {
+                      c.out << engine::logLevelName(line.level) << ": " << line.text << '\n';
+                      ++c.logCursor;
+                  }
               }}},
             {"echo", {"echo TEXT", 0, SIZE_MAX, [](Context& c, const Args& a) { c.out << a.rest << '\n'; }}},
             {"set-pref",
@@ -272,6 +274,8 @@ const std::map<std::string, Command>& commands() {
             {"prop", {"prop KIND", 1, 1, [](Context& c, const Args& a) { contactProp(c.host, a[0]); }}},
             {"sounds", {"sounds", 0, 0, [](Context& c, const Args&) { printSounds(c.out); }}},
             {"haptics", {"haptics", 0, 0, [](Context& c, const Args&) { printHaptics(c.host, c.out); }}},
+            {"remote", {"remote", 0, 0, [](Context& c, const Args&) { printRemote(c.out); }}},
+            {"events", {"events", 0, 0, [](Context& c, const Args&) { printEvents(c.out, c.eventsCursor); }}},
         };
         return t;
     }();

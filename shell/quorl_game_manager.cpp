@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/fire_base_analytics_provider.h"
+#include "ads/remote_config_manager.h"
 #include "engine/engine.h"
 #include "shell/audio_manager.h"
 #include "ui/global_canvas.h"
@@ -12,6 +14,8 @@ QuorlGameManager::QuorlGameManager() {
     auto& res = eng().resources();
     RandomNames = splitNames(res.text("Names/PLACES"));
     // TODO(ads): load "AdsData" and "AdvertisementData" here once the ad data exists.
+    // The authored show probabilities equal the remote key's built-in default.
+    CurrendRemoteComfigJson.store(*ReadRemoteConfigValue(RemoteConfigManager::DefaultAdvertisement));
     const std::string& lang = eng().platform().languageName();
     IsChineseLanguage = lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
     LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
@@ -20,7 +24,7 @@ QuorlGameManager::QuorlGameManager() {
 }
 
 void QuorlGameManager::Init() {
-    // TODO(analytics): FireBaseAnalyticsProvider::FirebaseInit() starts the analytics client here.
+    FireBaseAnalyticsProvider::FirebaseInit();
     // TODO(ads): AdsController::Instance().Init() builds the ad placements here.
     AudioManager::Instance().InitAudio();
     GlobalCanvas::Instance().Init();

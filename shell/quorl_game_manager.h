@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/remote_config_in_force.h"
 #include "engine/scene/object.h"
 #include "gameplay/data.h"
 #include "shell/singleton.h"
@@ -16,6 +17,9 @@ public:
     ObjDateInfo objDateInfo;
     quorl::LevelDataInfo LevelDataInfo;
     std::vector<std::string> RandomNames;
+    /// The show probabilities in force: the authored ones until the remote configuration replaces
+    /// them. The ad controller takes one load() per play request.
+    RemoteConfigInForce CurrendRemoteComfigJson;
 
     /// Starts the services in their fixed order, then reserves the banner area.
     void Init();
