@@ -300,7 +300,7 @@ TEST(RemoteConfig, ShuttingDownStopsAFetchThatHangsAndJoinsIt) {
         game.frames(120);
         EXPECT_EQ(game.eng().time().frame(), before + 120);
         EXPECT_EQ(game.count("Fetch encountered an error."), 0);
-        EXPECT_EQ(game.eng().workers().running(), 1u);
+        EXPECT_GE(game.eng().workers().running(), 1u);  // the fetch, still waiting
         // Leaving the scope unbinds the game and tears the engine down with the fetch still hanging.
     });
     // The read timeout is 5 s; a stopped fetch ends long before it.

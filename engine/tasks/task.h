@@ -42,8 +42,11 @@ struct TaskState {
     std::optional<TaskValue<T>> value;
     std::exception_ptr error;
     std::vector<std::function<void()>> continuations;
+    bool settled = false;  // the continuations have been handed on: waiters may go
 
-    // Ends the task once; later calls are ignored. Continuations run on the calling thread.
+    // Ends the task once; later calls are ignored. Continuations are handed on (to a worker or the
+    // main-thread queue) on the calling thread before anyone waiting is woken, so whoever waited
+    // for a task finds its continuations queued.
     template <class Set>
     void finish(Set set) {
         std::vector<std::function<void()>> then;
@@ -53,8 +56,12 @@ struct TaskState {
             set(*this);
             then.swap(continuations);
         }
-        ended.notify_all();
         for (auto& f : then) f();
+        {
+            std::lock_guard lock(mutex);
+            settled = true;
+        }
+        ended.notify_all();
     }
 };
 }  // namespace detail
@@ -153,7 +160,7 @@ public:
     /// whose end waits for the main thread.
     void wait() const {
         std::unique_lock lock(state_->mutex);
-        state_->ended.wait(lock, [&] { return state_->status != TaskStatus::Running; });
+        state_->ended.wait(lock, [&] { return state_->settled; });
     }
     /// Waits, then returns the result; rethrows a fault, throws TaskCanceled for a cancelled task.
     const detail::TaskValue<T>& result() const {
