@@ -2,10 +2,14 @@
 // the one fetch a launch makes leaves the right show probabilities in force, the activated value
 // outlives the launch, and shutting down stops a fetch that hangs.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -126,6 +130,108 @@ private:
         return c;
     }
     engine::Engine engine_;
+};
+
+/// The game as another program drives it: `quorl --headless --script -` with the options given.
+class Quorl {
+public:
+    explicit Quorl(std::vector<std::string> options) {
+        int in[2], out[2], err[2];
+        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            unsetenv("QUORL_SDK_KEY");
+            std::vector<std::string> args = {QUORL_BINARY, "--headless", "--seed", "7"};
+            args.insert(args.end(), options.begin(), options.end());
+            args.insert(args.end(), {"--script", "-"});
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(QUORL_BINARY, argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+        to_ = in[1];
+        from_ = out[0];
+        errors_ = err[0];
+        signal(SIGPIPE, SIG_IGN);
+    }
+    ~Quorl() {
+        if (to_ >= 0) close(to_);
+        if (!reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(from_);
+        close(errors_);
+    }
+    void send(const std::string& line) {
+        const std::string l = line + "\n";
+        if (write(to_, l.data(), l.size()) != ssize_t(l.size())) ADD_FAILURE() << "cannot write " << line;
+    }
+    /// The next line of standard output, or "<timeout>" when none comes within 10 s.
+    std::string answer() { return readLine(from_, outBuf_); }
+    /// Runs frames until the log has a line containing `needle` (the fetch runs in real time).
+    bool framesUntilLogged(const std::string& needle) {
+        for (int i = 0; i < 400; ++i) {
+            send("frames 5");
+            send("log");
+            send("echo --");
+            bool found = false;
+            for (std::string l = answer(); l != "--"; l = answer()) {
+                if (l == "<timeout>" || l == "<closed>") return false;
+                found = found || l.find(needle) != std::string::npos;
+            }
+            if (found) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+    /// Closes standard input and returns the exit status; everything written to stderr goes to `err`.
+    int finish(std::string* err = nullptr) {
+        close(to_);
+        to_ = -1;
+        std::string rest;
+        for (std::string l = readLine(errors_, errBuf_); l != "<closed>" && l != "<timeout>";
+             l = readLine(errors_, errBuf_))
+            rest += l + "\n";
+        if (err) *err = rest;
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    static std::string readLine(int fd, std::string& buf) {
+        for (;;) {
+            const auto nl = buf.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buf.substr(0, nl);
+                buf.erase(0, nl + 1);
+                return line;
+            }
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0) return "<timeout>";
+            char chunk[4096];
+            const ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n <= 0) return "<closed>";
+            buf.append(chunk, size_t(n));
+        }
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1, errors_ = -1;
+    bool reaped_ = false;
+    std::string outBuf_, errBuf_;
 };
 
 Settings settingsFor(const std::string& url, const std::filesystem::path& data = {}) {
@@ -306,6 +412,74 @@ TEST(RemoteConfig, ShuttingDownStopsAFetchThatHangsAndJoinsIt) {
     // The read timeout is 5 s; a stopped fetch ends long before it.
     ASSERT_EQ(done.wait_for(4s), std::future_status::ready) << "the hanging fetch was not stopped";
     done.get();
+}
+
+TEST(RemoteConfigDriver, TheGamePlaysOnWhileTheFetchHangsAndQuitsAtOnce) {
+    SilentServer silent;
+    Quorl q({"--memory-store", "--remote-config", silent.url()});
+    ASSERT_TRUE(q.framesUntilLogged("Fetching data..."));
+    q.send("frames 600");
+    q.send("state");
+    const auto state = nlohmann::json::parse(q.answer());
+    EXPECT_GE(state["frame"].get<int64_t>(), 600);
+    q.send("log");
+    q.send("echo --");
+    for (std::string l = q.answer(); l != "--" && l != "<timeout>"; l = q.answer())
+        EXPECT_EQ(l.find("Fetch encountered"), std::string::npos) << l;
+    EXPECT_EQ(q.finish(), 0);
+}
+
+TEST(RemoteConfigDriver, TheValueActivatedByOneLaunchIsInForceAtTheNext) {
+    const auto data = freshDir("driver-next-launch");
+    {
+        TestServer server([](const httplib::Request&, httplib::Response& r) {
+            r.set_content(entriesBody(kHalf), "application/json");
+        });
+        Quorl first({"--data-dir", data.string(), "--remote-config", server.url()});
+        ASSERT_TRUE(first.framesUntilLogged("Remote data loaded and ready"));
+        first.send("frames 2");
+        first.send("remote");
+        EXPECT_EQ(first.answer(), RemoteConfigArray(*ReadRemoteConfigValue(kHalf)).dump());
+        EXPECT_EQ(first.finish(), 0);
+    }
+    Quorl second({"--data-dir", data.string(), "--remote-config", "http://127.0.0.1:1/none"});
+    ASSERT_TRUE(second.framesUntilLogged("Fetch failed for unknown reason"));
+    second.send("remote");
+    EXPECT_EQ(second.answer(), RemoteConfigArray(*ReadRemoteConfigValue(kHalf)).dump());
+    second.send("events");
+    second.send("echo end");
+    EXPECT_EQ(second.answer(), "end");  // no event was sent
+    EXPECT_EQ(second.finish(), 0);
+    std::filesystem::remove_all(data);
+}
+
+TEST(RemoteConfigDriver, SettingsErrorsNameTheFileAndFieldAndNeverTheKey) {
+    const auto dir = freshDir("driver-settings");
+    const std::string badKey = std::string(80, 'Z') + "%%%%%%";
+    std::ofstream(dir / "key.json") << R"({"sdkKey": ")" << badKey << R"("})";
+    std::ofstream(dir / "field.json") << R"({"adSim": {"fill": "lots"}})";
+    {
+        Quorl q({"--memory-store", "--settings", (dir / "key.json").string(), "--log",
+                 (dir / "log.txt").string()});
+        q.send("log");
+        q.send("echo --");
+        std::string out;
+        for (std::string l = q.answer(); l != "--" && l != "<timeout>"; l = q.answer()) out += l + "\n";
+        EXPECT_NE(out.find("is malformed"), std::string::npos) << out;
+        std::string err;
+        EXPECT_EQ(q.finish(&err), 0);
+        std::ifstream in(dir / "log.txt");
+        const std::string logFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& where : {out, err, logFile})
+            EXPECT_EQ(where.find(badKey.substr(0, 40)), std::string::npos) << "the key was written out";
+    }
+    Quorl q({"--memory-store", "--settings", (dir / "field.json").string()});
+    std::string err;
+    EXPECT_EQ(q.finish(&err), 1);
+    EXPECT_NE(err.find((dir / "field.json").string() + ": field 'adSim.fill': expected a number"),
+              std::string::npos)
+        << err;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Analytics, AnUnavailableStatusLogsItsNameAndStartsNothing) {
