@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ads/platform/http_address.h"
+#include "app/options.h"
 #include "engine/core/asset_error.h"
 #include "engine/core/log.h"
 #include "shell/settings.h"
@@ -149,6 +150,14 @@ TEST_F(SettingsTest, TheShippedFileHoldsAKeyOfTheRightForm) {
     EXPECT_TRUE(IsSdkKeyForm(*s.sdkKey()));
     EXPECT_TRUE(s.remoteConfigUrl.empty());  // nothing reaches the internet
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(SettingsOptions, TheTwoOptionsAreTakenAndABadAddressRefused) {
+    const auto o = app::parseOptions({"--settings", "my.json", "--remote-config", "http://127.0.0.1:8/c"});
+    EXPECT_EQ(o.settingsFile, std::filesystem::path("my.json"));
+    EXPECT_EQ(o.remoteConfigUrl, "http://127.0.0.1:8/c");
+    EXPECT_THROW(app::parseOptions({"--remote-config", "file:///etc/passwd"}), std::invalid_argument);
+    EXPECT_THROW(app::parseOptions({"--settings"}), std::invalid_argument);
 }
 
 TEST(HttpAddress, OnlyPlainHttpAddressesAreTaken) {
