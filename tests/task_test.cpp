@@ -71,17 +71,18 @@ TEST_F(TaskTest, AMainThreadContinuationRunsAtTheFramesDrainOnTheMainThread) {
 TEST_F(TaskTest, OutcomesReachTheContinuationAndItsTask) {
     auto faulted = runOnWorker(eng().workers(), []() -> int { throw std::runtime_error("no"); });
     auto canceled = runOnWorker(eng().workers(), []() -> int { throw TaskCanceled(); });
-    std::vector<TaskStatus> seen;
+    TaskStatus seenFaulted = TaskStatus::Running, seenCanceled = TaskStatus::Running;
     auto a = faulted.continueOnMainThread(eng().mainThread(),
-                                          [&](const Task<int>& t) { seen.push_back(t.status()); });
+                                          [&](const Task<int>& t) { seenFaulted = t.status(); });
     auto b = canceled.continueOnMainThread(eng().mainThread(), [&](const Task<int>& t) {
-        seen.push_back(t.status());
+        seenCanceled = t.status();
         t.result();  // rethrows: this task is cancelled in turn
     });
     faulted.wait();
     canceled.wait();
     frames(1);
-    EXPECT_EQ(seen, (std::vector<TaskStatus>{TaskStatus::Faulted, TaskStatus::Canceled}));
+    EXPECT_EQ(seenFaulted, TaskStatus::Faulted);
+    EXPECT_EQ(seenCanceled, TaskStatus::Canceled);
     EXPECT_TRUE(a.succeeded());
     EXPECT_TRUE(b.canceled());
     EXPECT_THROW(faulted.result(), std::runtime_error);
