@@ -114,6 +114,9 @@ void ReadSettingsText(std::string_view body, const std::string& file, SettingsLa
         j = json::parse(body);
     } catch (const json::parse_error& e) {
         throw engine::AssetError(file + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const json::exception&) {
+        // Such as a number too large for a double.
+        throw engine::AssetError(file + ": not valid JSON (a number out of range)");
     }
     if (!j.is_object()) throw engine::AssetError(file + ": expected a JSON object of settings");
     SettingsLayer layer;

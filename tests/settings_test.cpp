@@ -98,6 +98,7 @@ TEST_F(SettingsTest, AMalformedFileIsOneErrorNamingTheFileAndTheField) {
         {R"({"adSim": 3})", "field 'adSim'"},
         {R"({"sdkkey": "x"})", "field 'sdkkey': unknown setting"},
         {R"({"sdkKey": ")", "not valid JSON"},
+        {R"({"adSim": {"fill": 1e999}})", "not valid JSON"},  // a number overflow, found by fuzzing
         {R"([1, 2])", "expected a JSON object"},
     };
     for (const auto& [text, want] : cases) {
