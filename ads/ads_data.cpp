@@ -1,5 +1,8 @@
 #include "ads/ads_data.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -48,7 +51,19 @@ void readFloat(const json& j, const char* key, float& field) {
     auto it = j.find(key);
     if (it == j.end()) return;
     if (!it->is_number()) throw std::invalid_argument(std::string("\"") + key + "\" must be a number");
-    field = it->get<float>();
+    const double d = it->get<double>();
+    if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<float>::max()))
+        throw std::invalid_argument(std::string("\"") + key + "\" is beyond a float's range");
+    field = float(d);
+}
+
+// The double whose shortest text is the float's, so 0.7f is written "0.7", not 0.699999988.
+double shortest(float f) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, f);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    return d;
 }
 
 void requireObject(const json& j, const char* what) {
@@ -100,7 +115,9 @@ void from_json(const json& j, AdsData& d) {
 }
 
 void to_json(json& j, const RemoteConfigData& r) {
-    j = json{{"Category", r.Category}, {"gailv_android", r.gailv_android}, {"gailv_ios", r.gailv_ios}};
+    j = json{{"Category", r.Category},
+             {"gailv_android", shortest(r.gailv_android)},
+             {"gailv_ios", shortest(r.gailv_ios)}};
 }
 
 void from_json(const json& j, RemoteConfigData& r) {
@@ -144,7 +161,7 @@ void loadAdvertisementData(engine::Resources& res, const std::string& path, Adve
         requireObject(j, "AdvertisementData");
         RemoteConfigJson c;
         readKey(j, "CurrendRemoteComfigJson", c);
-        into.CurrendRemoteComfigJson.store(std::make_shared<const RemoteConfigJson>(std::move(c)));
+        into.CurrendRemoteComfigJson.store(std::move(c));
     } catch (const std::exception& e) {
         throw engine::AssetError(res.file(path, ".json").string() + ": " + e.what());
     }

@@ -65,20 +65,26 @@ struct RemoteConfigJson {
     std::vector<RemoteConfigData> remoteConfigDatas;
 };
 
-/// The configuration in force: replaced whole by one atomic store (from any thread) and read once
-/// per play request; an installed configuration is never changed.
-class RemoteConfigSlot {
+/// The show probabilities in force. Replaced as a whole by one atomic store (from a worker at
+/// start-up, from the main thread after activation); a reader takes one reference per play request
+/// and sees the old object or the new one, never a mix. An installed object is never changed.
+class RemoteConfigInForce {
 public:
-    std::shared_ptr<const RemoteConfigJson> load() const { return value_.load(); }
-    void store(std::shared_ptr<const RemoteConfigJson> c) { value_.store(std::move(c)); }
+    /// The configuration in force now (never null).
+    std::shared_ptr<const RemoteConfigJson> load() const { return current_.load(std::memory_order_acquire); }
+    /// Installs `config` in place of the one in force.
+    void store(RemoteConfigJson config) {
+        current_.store(std::make_shared<const RemoteConfigJson>(std::move(config)),
+                       std::memory_order_release);
+    }
 
 private:
-    std::atomic<std::shared_ptr<const RemoteConfigJson>> value_{std::make_shared<const RemoteConfigJson>()};
+    std::atomic<std::shared_ptr<const RemoteConfigJson>> current_{std::make_shared<const RemoteConfigJson>()};
 };
 
 /// The show-probability asset "AdvertisementData".
 struct AdvertisementData {
-    RemoteConfigSlot CurrendRemoteComfigJson;
+    RemoteConfigInForce CurrendRemoteComfigJson;
 };
 
 // JSON forms. Reading: keys are matched by name, an absent key leaves its field empty or 0, other

@@ -97,6 +97,8 @@ const std::vector<CommandSyntax>& scriptCommands() {
         {"ad-play", "ad-play NAME", 1, 1, {}},
         {"ad-load", "ad-load NAME", 1, 1, {}},
         {"ad-sim", "ad-sim KNOB VALUE", 2, 2, {K::Word, K::Seconds}},
+        {"remote", "remote", 0, 0, {}},
+        {"events", "events", 0, 0, {}},
     };
     return table;
 }

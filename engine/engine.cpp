@@ -46,6 +46,8 @@ Engine::Engine(const EngineConfig& config)
 }
 
 Engine::~Engine() {
+    workers_.stopAll();
+    mainThread_.clear();
     resources_.reset();
     scene_.reset();
 }
@@ -101,6 +103,7 @@ void Engine::frame(int64_t realDeltaUs) {
     }
     scene_->runUpdates(time_.deltaTime());
     scheduler_.tick();
+    mainThread_.drain();
     tweens_.tick();
     audio_->advance(double(realDeltaUs) * 1e-6);
     scene_->flushDestroyed();

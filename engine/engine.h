@@ -13,6 +13,7 @@
 //      enter notifications, delivered after the detection pass;
 //   4. per-frame component updates;
 //   5. routines and delayed calls that are due;
+//      then the work other threads posted to the main-thread queue (mainThread()) runs;
 //   6. tweens;
 //   7. deferred destroys are freed;
 //   8. layout groups arrange their children;
@@ -36,6 +37,8 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/store/key_value_store.h"
+#include "engine/tasks/main_thread_queue.h"
+#include "engine/tasks/workers.h"
 #include "engine/time/scheduler.h"
 #include "engine/time/time.h"
 #include "engine/time/tween.h"
@@ -89,6 +92,10 @@ public:
     KeyValueStore& store() { return store_; }
     Scene& scene() { return *scene_; }
     Resources& resources() { return *resources_; }
+    /// Work posted here from any thread runs on the main thread during the next frame.
+    MainThreadQueue& mainThread() { return mainThread_; }
+    /// The worker threads; all are stopped and joined before the engine goes away.
+    Workers& workers() { return workers_; }
     const EngineConfig& config() const { return config_; }
 
     /// Runs one frame that took `realDeltaUs` of real time.
@@ -137,6 +144,9 @@ private:
     Ref<Node> modal_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Resources> resources_;
+    // Last, so the workers (which may post to the queue and log) are joined first.
+    MainThreadQueue mainThread_;
+    Workers workers_;
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ads/ads_controller.h"
+#include "ads/fire_base_analytics_provider.h"
+#include "ads/remote_config_manager.h"
 #include "engine/engine.h"
 #include "shell/audio_manager.h"
 #include "ui/global_canvas.h"
@@ -22,7 +24,7 @@ QuorlGameManager::QuorlGameManager() {
 }
 
 void QuorlGameManager::Init() {
-    // TODO(analytics): FireBaseAnalyticsProvider::FirebaseInit() starts the analytics client here.
+    FireBaseAnalyticsProvider::FirebaseInit();
     AdsController::Instance().Init();
     AudioManager::Instance().InitAudio();
     GlobalCanvas::Instance().Init();

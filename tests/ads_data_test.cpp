@@ -219,7 +219,12 @@ TEST(RemoteConfigValue, ReadsArraysOnly) {
     EXPECT_FLOAT_EQ(c->remoteConfigDatas[0].gailv_android, 0.7f);
     EXPECT_FLOAT_EQ(c->remoteConfigDatas[0].gailv_ios, 1.0f);
     EXPECT_EQ(c->remoteConfigDatas[1].gailv_android, 0.0f);  // absent: probability 0
-    for (const char* bad : {"", "{}", "1", "[1]", "[{\"gailv_android\":\"x\"}]", "[", "null"})
+    // Written back as the shortest text of each float, in the order read.
+    EXPECT_EQ(remoteConfigValueText(*c),
+              R"([{"Category":"interstitial","gailv_android":0.7,"gailv_ios":1.0},)"
+              R"({"Category":"reward","gailv_android":0.0,"gailv_ios":0.0}])");
+    for (const char* bad : {"", "{}", "1", "[1]", "[{\"gailv_android\":\"x\"}]", "[", "null",
+                            "[{\"gailv_ios\":1e39}]", "[{\"Category\":7}]"})
         EXPECT_FALSE(readRemoteConfigValue(bad)) << bad;
     EXPECT_TRUE(readRemoteConfigValue("[]"));
 }

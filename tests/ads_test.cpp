@@ -41,9 +41,9 @@ protected:
         return p;
     }
     void install(std::vector<RemoteConfigData> entries) {
-        auto c = std::make_shared<RemoteConfigJson>();
-        c->remoteConfigDatas = std::move(entries);
-        QuorlGameManager::Instance().AdvertisementData.CurrendRemoteComfigJson.store(c);
+        RemoteConfigJson c;
+        c.remoteConfigDatas = std::move(entries);
+        QuorlGameManager::Instance().AdvertisementData.CurrendRemoteComfigJson.store(std::move(c));
     }
     size_t count(const std::vector<std::string>& log, const std::string& line) {
         return size_t(std::count(log.begin(), log.end(), line));

@@ -1,0 +1,16 @@
+// libFuzzer: one settings file's text. Anything may be thrown as an AssetError; nothing may crash.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/asset_error.h"
+#include "shell/settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    quorl::SettingsLayer layer;
+    try {
+        quorl::ReadSettingsText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json", layer);
+    } catch (const engine::AssetError&) {
+    }
+    return 0;
+}
