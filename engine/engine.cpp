@@ -94,7 +94,7 @@ void Engine::frame(int64_t realDeltaUs) {
     if (input_.releasedThisFrame())
         pointer_.release(*scene_, platform_.screenToWorld(input_.releasePosition()));
 
-    mainQueue_.drain();
+    mainThread_.drain();
 
     const int steps = time_.beginFrame(realDeltaUs);
     for (int i = 0; i < steps; ++i) {
@@ -103,7 +103,6 @@ void Engine::frame(int64_t realDeltaUs) {
     }
     scene_->runUpdates(time_.deltaTime());
     scheduler_.tick();
-    mainThread_.drain();
     tweens_.tick();
     audio_->advance(double(realDeltaUs) * 1e-6);
     scene_->flushDestroyed();

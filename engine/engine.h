@@ -6,14 +6,14 @@
 //      full-screen ad, the SDK's debugger) the game is paused: input goes to that subtree only,
 //      deferred destroys are freed, and the frame ends here; no later step runs and neither clock
 //      the game reads advances;
-//   1b. the main-thread queue: events and continuations of the platform services (ad SDK events,
-//      task continuations) posted since the last frame's drain are delivered, in posting order;
+//   1b. the main-thread queue (mainThread()): the events and continuations other threads and the
+//      platform services posted since the last drain (ad SDK events, task continuations) run, in
+//      posting order;
 //   2. game time advances by real time × time scale;
 //   3. fixed steps of 0.02 s: component fixedUpdate (movement), trigger detection, then the
 //      enter notifications, delivered after the detection pass;
 //   4. per-frame component updates;
 //   5. routines and delayed calls that are due;
-//      then the work other threads posted to the main-thread queue (mainThread()) runs;
 //   6. tweens;
 //   7. deferred destroys are freed;
 //   8. layout groups arrange their children;
@@ -30,7 +30,6 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/log.h"
-#include "engine/core/main_queue.h"
 #include "engine/core/random.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/platform.h"
@@ -92,7 +91,7 @@ public:
     KeyValueStore& store() { return store_; }
     Scene& scene() { return *scene_; }
     Resources& resources() { return *resources_; }
-    /// Work posted here from any thread runs on the main thread during the next frame.
+    /// Work posted here from any thread runs on the main thread at step 1b of the next frame.
     MainThreadQueue& mainThread() { return mainThread_; }
     /// The worker threads; all are stopped and joined before the engine goes away.
     Workers& workers() { return workers_; }
@@ -101,8 +100,6 @@ public:
     /// Runs one frame that took `realDeltaUs` of real time.
     void frame(int64_t realDeltaUs);
 
-    /// Posted events and continuations, delivered at step 1b of the frame.
-    MainQueue& mainQueue() { return mainQueue_; }
     /// Real time as frames have passed it, paused or not (the driver's wait and frames advance it).
     int64_t presentationUs() const { return presentationUs_; }
     /// Called at step 0 of every frame with the frame's real time in µs, until removed by `key`.
@@ -133,7 +130,6 @@ private:
     std::unique_ptr<Audio> audio_;
     KeyValueStore store_;
     std::vector<VerticalLayoutGroup*> layouts_;
-    MainQueue mainQueue_;
     int64_t presentationUs_ = 0;
     struct Ticker {
         const void* key;

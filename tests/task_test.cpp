@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "engine/engine.h"
@@ -42,6 +43,37 @@ TEST(MainThreadQueue, WorkAfterOneThatThrowsRunsNextTimeFirst) {
     q.post([&] { ran.push_back(2); });
     q.drain();
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+TEST(MainThreadQueue, AnOwnerTakesBackWhatHasNotRunEvenWhatADrainPosted) {
+    MainThreadQueue q;
+    std::string seen;
+    int a = 0, b = 0;
+    q.post(&a, [&] {
+        seen += "1";
+        q.post(&a, [&] { seen += "3"; });
+    });
+    q.post(&b, [&] { seen += "2"; });
+    q.post(&b, [&] { q.cancel(&a); });
+    EXPECT_EQ(q.drain(), 3u);
+    EXPECT_EQ(seen, "12");
+    EXPECT_EQ(q.drain(), 0u);  // "3" was posted by the drain and cancelled by its owner
+    q.post(nullptr, [&] { seen += "4"; });
+    q.post(&b, [&] { seen += "5"; });
+    q.cancel(&b);
+    EXPECT_EQ(q.drain(), 1u);
+    EXPECT_EQ(seen, "124");
+}
+
+TEST(MainThreadQueue, PostsFromOtherThreads) {
+    MainThreadQueue q;
+    int ran = 0;
+    std::thread t([&] {
+        for (int i = 0; i < 1000; ++i) q.post(nullptr, [&] { ++ran; });
+    });
+    t.join();
+    EXPECT_EQ(q.drain(), 1000u);
+    EXPECT_EQ(ran, 1000);
 }
 
 class TaskTest : public quorl_test::EngineTest {};

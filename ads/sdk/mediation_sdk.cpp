@@ -61,7 +61,7 @@ MediationSdk::MediationSdk(engine::Engine& engine, uint32_t seed) : engine_(engi
 
 MediationSdk::~MediationSdk() {
     engine_.removePresentationTicker(this);
-    engine_.mainQueue().cancel(this);
+    engine_.mainThread().cancel(this);
     if (overlay_ && engine_.modalRoot() == overlay_->root()) engine_.setModalRoot(nullptr);
     if (debugger_ && engine_.modalRoot() == debugger_->root()) engine_.setModalRoot(nullptr);
 }
@@ -232,7 +232,7 @@ void MediationSdk::after(double seconds, std::function<void()> fn) {
         {engine_.presentationUs() + engine::secondsToUs(seconds), timerOrder_++, std::move(fn)});
 }
 
-void MediationSdk::post(std::function<void()> fn) { engine_.mainQueue().post(this, std::move(fn)); }
+void MediationSdk::post(std::function<void()> fn) { engine_.mainThread().post(this, std::move(fn)); }
 
 bool MediationSdk::draw(double chance) {
     if (chance >= 1) return true;

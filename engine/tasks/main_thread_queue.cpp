@@ -1,31 +1,43 @@
 #include "engine/tasks/main_thread_queue.h"
 
+#include <algorithm>
+
 namespace engine {
 
-void MainThreadQueue::post(std::function<void()> work) {
+void MainThreadQueue::post(Owner owner, std::function<void()> work) {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
+    entries_.push_back({nextSeq_++, owner, std::move(work)});
+}
+
+void MainThreadQueue::cancel(Owner owner) {
+    std::deque<Entry> dropped;  // destroyed unlocked: a capture's destructor may post
+    std::lock_guard lock(mutex_);
+    for (auto it = entries_.begin(); it != entries_.end();)
+        if (it->owner == owner) {
+            dropped.push_back(std::move(*it));
+            it = entries_.erase(it);
+        } else
+            ++it;
 }
 
 size_t MainThreadQueue::drain() {
-    std::deque<std::function<void()>> batch;
+    uint64_t limit;
     {
         std::lock_guard lock(mutex_);
-        batch.swap(queue_);
+        limit = nextSeq_;
     }
+    // One entry at a time, unlocked while it runs: it may post (for the next drain) or cancel. An
+    // entry that throws has been taken off; the ones after it are still queued.
     size_t ran = 0;
-    while (!batch.empty()) {
-        auto work = std::move(batch.front());
-        batch.pop_front();
-        try {
-            work();
-        } catch (...) {
-            // What was not reached runs next time, before anything posted since.
+    for (;;) {
+        std::function<void()> work;
+        {
             std::lock_guard lock(mutex_);
-            queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()),
-                          std::make_move_iterator(batch.end()));
-            throw;
+            if (entries_.empty() || entries_.front().seq >= limit) break;
+            work = std::move(entries_.front().work);
+            entries_.pop_front();
         }
+        work();
         ++ran;
     }
     return ran;
@@ -33,13 +45,13 @@ size_t MainThreadQueue::drain() {
 
 size_t MainThreadQueue::pending() const {
     std::lock_guard lock(mutex_);
-    return queue_.size();
+    return entries_.size();
 }
 
 void MainThreadQueue::clear() {
-    std::deque<std::function<void()>> dropped;
+    std::deque<Entry> dropped;
     std::lock_guard lock(mutex_);
-    dropped.swap(queue_);
+    dropped.swap(entries_);
 }
 
 }  // namespace engine
