@@ -4,24 +4,9 @@
 #include "ads/max_sdk.h"
 #include "engine/engine.h"
 #include "shell/game_context.h"
+#include "shell/settings.h"
 
 namespace quorl {
-
-const char* const kPlaceholderSdkKey =
-    "QuorlPlaceholderSdkKey-simulated-mediation-0123456789_abcdefghijklmnopqrstuvwxyzABCDEF";
-static_assert(std::char_traits<char>::length(
-                  "QuorlPlaceholderSdkKey-simulated-mediation-0123456789_abcdefghijklmnopqrstuvwxyzABCDEF") ==
-              86);
-
-std::string sdkKey() {
-    auto& res = eng().resources();
-    if (res.exists("settings", ".json")) {
-        const auto& j = res.json("settings");
-        if (auto it = j.find("sdkKey"); j.is_object() && it != j.end() && it->is_string())
-            return it->get<std::string>();
-    }
-    return kPlaceholderSdkKey;
-}
 
 void OnAdsSdkReady() {
     if (eng().platform().developmentBuild()) MaxSdk().ShowMediationDebugger();
@@ -35,7 +20,11 @@ void StartAdsSdk() {
     auto& sdk = MaxSdk();
     sdk.SetDebuggerSource(AdsDebugTables);
     sdk.OnSdkInitializedEvent.add([] { OnAdsSdkReady(); });
-    sdk.SetSdkKey(sdkKey());
+    // A missing or malformed key was logged once, as the settings were read: the game plays on
+    // without ads and the SDK never becomes ready.
+    const auto& key = GameSettings().sdkKey();
+    if (!key) return;
+    sdk.SetSdkKey(*key);
     sdk.InitializeSdk();
 }
 

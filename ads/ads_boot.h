@@ -6,15 +6,9 @@
 
 namespace quorl {
 
-/// The SDK key handed to the ad-mediation SDK: "sdkKey" of the shipped settings file when there is
-/// one, else the build's placeholder (86 characters the simulated SDK accepts).
-std::string sdkKey();
-/// The placeholder key of the build.
-extern const char* const kPlaceholderSdkKey;
-
 /// Starts the ad-mediation SDK as the boot screen does: registers the ready handler, hands over the
-/// key, initialises. When the SDK is ready: the debugger in a development build, then the banner
-/// and the interstitial and rewarded loads.
+/// settings' SDK key and initialises (without a key, nothing: the settings said so once). When the SDK is
+/// ready: the debugger in a development build, then the banner and the interstitial and rewarded loads.
 void StartAdsSdk();
 /// What the ready handler does.
 void OnAdsSdkReady();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/platform/http_address.h"
+#include "ads/sdk/sdk_key.h"
 #include "engine/core/asset_error.h"
 #include "engine/core/log.h"
 
@@ -101,13 +102,6 @@ Settings gSettings;
 
 }  // namespace
 
-bool IsSdkKeyForm(std::string_view key) {
-    return key.size() == 86 && std::all_of(key.begin(), key.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '_' || c == '-';
-           });
-}
-
 void ReadSettingsText(std::string_view body, const std::string& file, SettingsLayer& into) {
     json j;
     try {
@@ -164,7 +158,7 @@ Settings LoadSettings(const SettingsSources& src, engine::Log& log) {
     Settings s;
     if (!merged.sdkKey || merged.sdkKey->empty())
         log.warning("settings: no SDK key is set; the game plays without ads");
-    else if (!IsSdkKeyForm(*merged.sdkKey))
+    else if (!adsdk::ValidSdkKey(*merged.sdkKey))
         log.warning("settings: the SDK key from " + keySource +
                     " is malformed (expected 86 letters, digits, '_' or '-'); the game plays without ads");
     else

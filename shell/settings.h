@@ -44,9 +44,6 @@ private:
     std::optional<std::string> sdkKey_;
 };
 
-/// True for a text of the SDK key's form.
-bool IsSdkKeyForm(std::string_view key);
-
 /// Where the settings come from, in the order they are applied.
 struct SettingsSources {
     std::filesystem::path shipped;                      // assets/settings.json; absent is fine

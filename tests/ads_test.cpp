@@ -17,12 +17,15 @@ using namespace quorl;
 
 namespace {
 
+// A key of the form the SDK accepts (the game's comes from its settings).
+const std::string kTestSdkKey = "TestKey-" + std::string(78, 'k');
+
 class AdsTest : public quorl_test::GameTest {
 protected:
     /// The SDK initialised with the placeholder key and ready.
     adsdk::MediationSdk& readySdk() {
         auto& sdk = MaxSdk();
-        sdk.SetSdkKey(kPlaceholderSdkKey);
+        sdk.SetSdkKey(kTestSdkKey);
         sdk.InitializeSdk();
         frames(30);
         EXPECT_TRUE(sdk.IsInitialized());
@@ -404,7 +407,7 @@ TEST_F(AdsTest, TheDebuggerListsTheWaterfallsAndPausesTheGame) {
     EXPECT_NE(all.find("\"reward\" · rewarded · idle|"), std::string::npos) << all;
     EXPECT_NE(all.find("audiencenetwork|"), std::string::npos);
     EXPECT_NE(all.find("reward-seconds|5|"), std::string::npos);
-    EXPECT_EQ(all.find(kPlaceholderSdkKey), std::string::npos);
+    EXPECT_EQ(all.find(kTestSdkKey), std::string::npos);
     sdk.CloseMediationDebugger();
     frames(1);
     EXPECT_GT(eng().time().gameUs(), game);

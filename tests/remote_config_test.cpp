@@ -462,11 +462,20 @@ TEST(RemoteConfigDriver, SettingsErrorsNameTheFileAndFieldAndNeverTheKey) {
     {
         Quorl q({"--memory-store", "--settings", (dir / "key.json").string(), "--log",
                  (dir / "log.txt").string()});
+        q.send("wait 2");  // time for the SDK to initialise, were it handed the key
         q.send("log");
         q.send("echo --");
         std::string out;
-        for (std::string l = q.answer(); l != "--" && l != "<timeout>"; l = q.answer()) out += l + "\n";
+        int keyLines = 0;
+        for (std::string l = q.answer(); l != "--" && l != "<timeout>"; l = q.answer()) {
+            out += l + "\n";
+            keyLines += l.find("SDK key") != std::string::npos;
+        }
         EXPECT_NE(out.find("is malformed"), std::string::npos) << out;
+        EXPECT_EQ(keyLines, 1) << out;
+        // The ads stay off: the shipped file's key does not stand in for the refused one.
+        q.send("ads");
+        EXPECT_NE(q.answer().find(R"("sdk":{"debugger":false,"initialized":false})"), std::string::npos);
         std::string err;
         EXPECT_EQ(q.finish(&err), 0);
         std::ifstream in(dir / "log.txt");

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "ads/platform/http_address.h"
+#include "ads/sdk/sdk_key.h"
 #include "app/options.h"
 #include "engine/core/asset_error.h"
 #include "engine/core/log.h"
@@ -148,7 +149,7 @@ TEST_F(SettingsTest, TheShippedFileHoldsAKeyOfTheRightForm) {
     src.shipped = std::filesystem::path(QUORL_SOURCE_ASSETS) / "settings.json";
     const Settings s = LoadSettings(src, log);
     ASSERT_TRUE(s.sdkKey());
-    EXPECT_TRUE(IsSdkKeyForm(*s.sdkKey()));
+    EXPECT_TRUE(adsdk::ValidSdkKey(*s.sdkKey()));
     EXPECT_TRUE(s.remoteConfigUrl.empty());  // nothing reaches the internet
     EXPECT_TRUE(log.lines().empty());
 }

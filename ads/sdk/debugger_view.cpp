@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "ads/sdk/sdk_key.h"
 #include "ads/sdk/sdk_ui.h"
 #include "engine/engine.h"
 
@@ -69,8 +70,7 @@ std::vector<DebuggerView::Line> DebuggerView::lines() const {
     out.push_back({true, {"SDK"}});
     out.push_back({false, {"Initialized", sdk_.IsInitialized() ? "yes" : "no"}});
     out.push_back(
-        {false,
-         {"SDK key", MediationSdk::ValidKey(sdk_.key_) ? "set (86 characters)" : "missing or malformed"}});
+        {false, {"SDK key", ValidSdkKey(sdk_.key_) ? "set (86 characters)" : "missing or malformed"}});
     const auto showing = sdk_.showing();
     out.push_back(
         {false,

@@ -7,6 +7,7 @@
 #include "ads/sdk/ad_overlay.h"
 #include "ads/sdk/banner_view.h"
 #include "ads/sdk/debugger_view.h"
+#include "ads/sdk/sdk_key.h"
 #include "engine/engine.h"
 
 namespace adsdk {
@@ -66,19 +67,11 @@ MediationSdk::~MediationSdk() {
     if (debugger_ && engine_.modalRoot() == debugger_->root()) engine_.setModalRoot(nullptr);
 }
 
-bool MediationSdk::ValidKey(const std::string& key) {
-    if (key.size() != 86) return false;
-    return std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-               c == '-';
-    });
-}
-
 void MediationSdk::SetSdkKey(const std::string& key) { key_ = key; }
 
 void MediationSdk::InitializeSdk() {
     if (initializing_ || initialized_) return;
-    if (!ValidKey(key_)) {
+    if (!ValidSdkKey(key_)) {
         // The key itself is never written anywhere.
         engine_.log().error("Ad SDK: no valid SDK key (86 letters, digits, '_' or '-'); ads are off");
         return;

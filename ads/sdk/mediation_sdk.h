@@ -98,7 +98,6 @@ public:
     /// Initialises after the init-seconds knob; with no valid key it logs one line and never does.
     void InitializeSdk();
     bool IsInitialized() const { return initialized_; }
-    static bool ValidKey(const std::string& key);
 
     // The mediation debugger: a full-screen tool screen that pauses the game until closed.
     void ShowMediationDebugger();
