@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "shell/game_context.h"
+#include "shell/settings.h"
 
 namespace quorl {
 
@@ -16,6 +17,7 @@ std::shared_ptr<adsdk::MediationSdk> MaxSdkShared() {
     auto& s = slot();
     if (!s) {
         s = std::make_shared<adsdk::MediationSdk>(eng(), eng().config().seed);
+        GameSettings().adSim.applyTo(s->knobs());
         onSingletonReset([] { slot().reset(); });
     }
     return s;

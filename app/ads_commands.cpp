@@ -79,11 +79,8 @@ void adLoad(Host& host, const std::string& name) {
 
 void adSim(Host& host, const std::string& knob, double value) {
     requireGame(host);
-    try {
-        adsdk::setKnob(MaxSdk().knobs(), knob, value);
-    } catch (const std::invalid_argument& e) {
-        throw ScriptError(e.what());
-    }
+    // The script line's checks have held the knob's name and range.
+    adsdk::setKnob(MaxSdk().knobs(), knob, value);
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/platform/http_address.h"
+#include "ads/sdk/knobs.h"
 #include "ads/sdk/sdk_key.h"
 #include "engine/core/asset_error.h"
 #include "engine/core/log.h"
@@ -41,22 +42,11 @@ double number(const json& v, const std::string& file, const std::string& field, 
 
 void readAdSim(const json& j, const std::string& file, AdSimSettings& into) {
     if (!j.is_object()) fieldError(file, "adSim", "expected an object of knobs");
-    constexpr double kLongest = 3600;  // seconds: no knob means an hour or more
-    for (const auto& [knob, v] : j.items()) {
-        const std::string field = "adSim." + knob;
-        if (knob == "fill")
-            into.fill = number(v, file, field, 0, 1);
-        else if (knob == "display-fail")
-            into.displayFail = number(v, file, field, 0, 1);
-        else if (knob == "load-seconds")
-            into.loadSeconds = number(v, file, field, 0, kLongest);
-        else if (knob == "init-seconds")
-            into.initSeconds = number(v, file, field, 0, kLongest);
-        else if (knob == "reward-seconds")
-            into.rewardSeconds = number(v, file, field, 0, kLongest);
-        else
-            fieldError(file, field,
-                       "unknown knob (fill, load-seconds, display-fail, init-seconds or reward-seconds)");
+    for (const auto& [name, v] : j.items()) {
+        const std::string field = "adSim." + name;
+        const adsdk::KnobSpec* k = adsdk::findKnob(name);
+        if (!k) fieldError(file, field, "unknown knob (" + adsdk::knobNamesText() + ")");
+        *into.knob(name) = number(v, file, field, 0, k->max);
     }
 }
 
@@ -64,14 +54,8 @@ void applyLayer(const SettingsLayer& l, SettingsLayer& merged) {
     if (l.sdkKey) merged.sdkKey = l.sdkKey;
     if (l.remoteConfigUrl) merged.remoteConfigUrl = l.remoteConfigUrl;
     if (l.analyticsStatus) merged.analyticsStatus = l.analyticsStatus;
-    auto take = [](const std::optional<double>& v, std::optional<double>& into) {
-        if (v) into = v;
-    };
-    take(l.adSim.fill, merged.adSim.fill);
-    take(l.adSim.loadSeconds, merged.adSim.loadSeconds);
-    take(l.adSim.displayFail, merged.adSim.displayFail);
-    take(l.adSim.initSeconds, merged.adSim.initSeconds);
-    take(l.adSim.rewardSeconds, merged.adSim.rewardSeconds);
+    for (const auto& k : adsdk::kKnobSpecs)
+        if (const auto& v = *l.adSim.knob(k.name)) *merged.adSim.knob(k.name) = v;
 }
 
 // Reads one settings file onto `merged`; false when it is absent and that is allowed.
@@ -168,6 +152,20 @@ Settings LoadSettings(const SettingsSources& src, engine::Log& log) {
     s.adSim = merged.adSim;
     s.dataFolder = src.dataFolder;
     return s;
+}
+
+std::optional<double>* AdSimSettings::knob(std::string_view name) {
+    if (name == "fill") return &fill;
+    if (name == "load-seconds") return &loadSeconds;
+    if (name == "display-fail") return &displayFail;
+    if (name == "init-seconds") return &initSeconds;
+    if (name == "reward-seconds") return &rewardSeconds;
+    return nullptr;
+}
+
+void AdSimSettings::applyTo(adsdk::Knobs& knobs) const {
+    for (const auto& k : adsdk::kKnobSpecs)
+        if (const auto& v = *knob(k.name)) adsdk::setKnob(knobs, k.name, *v);
 }
 
 const Settings& GameSettings() { return gSettings; }

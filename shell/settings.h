@@ -4,19 +4,31 @@
 #include <string>
 #include <string_view>
 
+namespace adsdk {
+struct Knobs;
+}
 namespace engine {
 class Log;
 }
 
 namespace quorl {
 
-/// The simulated ad SDK's knobs as the settings give them; unset ones keep the SDK's defaults.
+/// The simulated ad SDK's knobs as the settings give them (adsdk::kKnobSpecs names them); unset
+/// ones keep the SDK's defaults.
 struct AdSimSettings {
     std::optional<double> fill;           // "fill": fill probability of the live network, 0 to 1
     std::optional<double> loadSeconds;    // "load-seconds"
     std::optional<double> displayFail;    // "display-fail": display-failure probability, 0 to 1
     std::optional<double> initSeconds;    // "init-seconds"
     std::optional<double> rewardSeconds;  // "reward-seconds": the rewarded countdown
+
+    /// The setting of the knob called `name`, or nullptr for a name that is no knob.
+    std::optional<double>* knob(std::string_view name);
+    const std::optional<double>* knob(std::string_view name) const {
+        return const_cast<AdSimSettings*>(this)->knob(name);
+    }
+    /// Sets the SDK's knobs that these settings give.
+    void applyTo(adsdk::Knobs& knobs) const;
 };
 
 /// Analytics dependency statuses a setting may force.

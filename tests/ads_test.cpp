@@ -11,6 +11,7 @@
 #include "ads/max_sdk.h"
 #include "engine/ui/widgets.h"
 #include "shell/quorl_game_manager.h"
+#include "shell/settings.h"
 #include "tests/support/game_fixture.h"
 
 using namespace quorl;
@@ -365,6 +366,19 @@ TEST_F(AdsTest, LoadsFinishOnThePresentationClockWhileTheGameIsFrozen) {
     frames(31);
     EXPECT_EQ(w.LoadCompleteInterstitialObjcte, w.AllInterstitialAds[0].get());
     EXPECT_EQ(sdk.pendingTimers(), 0u);
+}
+
+TEST_F(AdsTest, TheSettingsKnobsReachTheSdkAndTheOthersKeepTheirDefaults) {
+    Settings s;
+    s.adSim.fill = 0.5;
+    s.adSim.rewardSeconds = 2;
+    BindGameSettings(s);
+    const adsdk::Knobs knobs = MaxSdk().knobs();
+    BindGameSettings(Settings());
+    EXPECT_EQ(knobs.fill, 0.5);
+    EXPECT_EQ(knobs.rewardSeconds, 2);
+    EXPECT_EQ(knobs.loadSeconds, adsdk::Knobs().loadSeconds);
+    EXPECT_EQ(knobs.displayFail, 0);
 }
 
 TEST_F(AdsTest, WithoutAValidKeyTheSdkNeverBecomesReady) {

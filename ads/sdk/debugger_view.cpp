@@ -86,7 +86,8 @@ std::vector<DebuggerView::Line> DebuggerView::lines() const {
             for (const auto& row : table.rows) out.push_back({false, row});
         }
     out.push_back({true, {"Simulation knobs"}});
-    for (const auto& name : knobNames()) out.push_back({false, {name, number(knob(sdk_.knobs(), name))}});
+    for (const auto& k : kKnobSpecs)
+        out.push_back({false, {std::string(k.name), number(sdk_.knobs().*(k.field))}});
     return out;
 }
 

@@ -12,45 +12,6 @@
 
 namespace adsdk {
 
-const std::vector<std::string>& knobNames() {
-    static const std::vector<std::string> names{"fill", "load-seconds", "display-fail", "init-seconds",
-                                                "reward-seconds"};
-    return names;
-}
-
-namespace {
-double* knobField(Knobs& k, const std::string& name) {
-    if (name == "fill") return &k.fill;
-    if (name == "load-seconds") return &k.loadSeconds;
-    if (name == "display-fail") return &k.displayFail;
-    if (name == "init-seconds") return &k.initSeconds;
-    if (name == "reward-seconds") return &k.rewardSeconds;
-    return nullptr;
-}
-bool isChance(const std::string& name) { return name == "fill" || name == "display-fail"; }
-constexpr double kMaxSeconds = 3600;
-}  // namespace
-
-void setKnob(Knobs& knobs, const std::string& name, double value) {
-    double* field = knobField(knobs, name);
-    if (!field) {
-        std::string all;
-        for (const auto& n : knobNames()) all += (all.empty() ? "" : ", ") + n;
-        throw std::invalid_argument("unknown ad simulation knob '" + name + "' (" + all + ")");
-    }
-    const double hi = isChance(name) ? 1 : kMaxSeconds;
-    if (!std::isfinite(value) || value < 0 || value > hi)
-        throw std::invalid_argument(name + ": expected a number from 0 to " +
-                                    (isChance(name) ? "1" : "3600") + (isChance(name) ? "" : " (seconds)"));
-    *field = value;
-}
-
-double knob(const Knobs& knobs, const std::string& name) {
-    double* field = knobField(const_cast<Knobs&>(knobs), name);
-    if (!field) throw std::invalid_argument("unknown ad simulation knob '" + name + "'");
-    return *field;
-}
-
 const char* kindName(AdKind k) { return k == AdKind::Rewarded ? "rewarded" : "interstitial"; }
 
 MediationSdk::MediationSdk(engine::Engine& engine, uint32_t seed) : engine_(engine) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/sdk/knobs.h"
 #include "engine/core/math.h"
 #include "engine/ui/signal.h"
 
@@ -29,22 +30,6 @@ struct Reward {
     std::string Label;
     int Amount = 0;
 };
-
-/// The simulation's knobs, by their driver names: fill, load-seconds, display-fail, init-seconds,
-/// reward-seconds.
-struct Knobs {
-    double fill = 1;           // chance that a load fills
-    double loadSeconds = 0.5;  // from a load request to its outcome
-    double displayFail = 0;    // chance that a show fails to display
-    double initSeconds = 0.3;  // from initialisation to the initialised event
-    double rewardSeconds = 5;  // a rewarded ad's countdown, in real time
-};
-/// The knob names in a fixed order.
-const std::vector<std::string>& knobNames();
-/// Sets a knob by name. Chances are 0 to 1, durations 0 to 3600 s; throws std::invalid_argument
-/// naming the knob and the range otherwise (or the names when the knob is unknown).
-void setKnob(Knobs& knobs, const std::string& name, double value);
-double knob(const Knobs& knobs, const std::string& name);
 
 // Error codes the events carry.
 inline constexpr int kErrorNoFill = 204;
