@@ -134,9 +134,9 @@ void from_json(const json& j, RemoteConfigJson& r) {
     readKey(j, "remoteConfigDatas", r.remoteConfigDatas);
 }
 
-std::optional<RemoteConfigJson> readRemoteConfigValue(const std::string& value) {
+std::optional<RemoteConfigJson> readRemoteConfigValue(std::string_view value) {
     try {
-        json v = json::parse(value);
+        json v = json::parse(value.begin(), value.end());
         if (!v.is_array()) return std::nullopt;
         json wrapped = json{{"remoteConfigDatas", std::move(v)}};
         return wrapped.get<RemoteConfigJson>();

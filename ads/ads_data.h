@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -103,7 +104,7 @@ void from_json(const nlohmann::json& j, RemoteConfigJson& r);
 
 /// Reads a remote value (a JSON array of show probabilities) wrapped as {"remoteConfigDatas": …};
 /// nothing when it is not such an array.
-std::optional<RemoteConfigJson> readRemoteConfigValue(const std::string& value);
+std::optional<RemoteConfigJson> readRemoteConfigValue(std::string_view value);
 /// The text of a configuration as the remote value holds it (the JSON array).
 std::string remoteConfigValueText(const RemoteConfigJson& c);
 

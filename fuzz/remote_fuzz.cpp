@@ -1,4 +1,5 @@
-// libFuzzer: a value of the remote key "advertisement", and an address as settings would give it.
+// The remote value reader and the address reader on any bytes: show probabilities or nothing,
+// an address or nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
