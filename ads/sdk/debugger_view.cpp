@@ -17,7 +17,7 @@ constexpr float kMargin = 24;
 
 std::vector<float> columnShares(size_t n) {
     if (n == 2) return {0.42f, 0.58f};
-    if (n == 4) return {0.05f, 0.26f, 0.53f, 0.16f};
+    if (n == 4) return {0.05f, 0.26f, 0.55f, 0.14f};  // room for the longest unit ids
     return std::vector<float>(n, 1.0f / float(n));
 }
 
