@@ -2,14 +2,10 @@
 // the one fetch a launch makes leaves the right show probabilities in force, the activated value
 // outlives the launch, and shutting down stops a fetch that hangs.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +24,7 @@
 #include "shell/game_context.h"
 #include "shell/quorl_game_manager.h"
 #include "shell/settings.h"
+#include "tests/support/driver_process.h"
 
 using namespace quorl;
 using namespace std::chrono_literals;
@@ -133,53 +130,10 @@ private:
     engine::Engine engine_;
 };
 
-/// The game as another program drives it: `quorl --headless --script -` with the options given.
-class Quorl {
+/// The game as another program drives it: `quorl --headless --seed 7` with the options given.
+class Quorl : public quorl_test::DriverProcess {
 public:
-    explicit Quorl(std::vector<std::string> options) {
-        int in[2], out[2], err[2];
-        if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(err[1], 2);
-            for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            unsetenv("QUORL_SDK_KEY");
-            std::vector<std::string> args = {QUORL_BINARY, "--headless", "--seed", "7"};
-            args.insert(args.end(), options.begin(), options.end());
-            args.insert(args.end(), {"--script", "-"});
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(QUORL_BINARY, argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        close(err[1]);
-        to_ = in[1];
-        from_ = out[0];
-        errors_ = err[0];
-        signal(SIGPIPE, SIG_IGN);
-    }
-    ~Quorl() {
-        if (to_ >= 0) close(to_);
-        if (!reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(from_);
-        close(errors_);
-    }
-    void send(const std::string& line) {
-        const std::string l = line + "\n";
-        if (write(to_, l.data(), l.size()) != ssize_t(l.size())) ADD_FAILURE() << "cannot write " << line;
-    }
-    /// The next line of standard output, or "<timeout>" when none comes within 10 s.
-    std::string answer() { return readLine(from_, outBuf_); }
+    explicit Quorl(std::vector<std::string> options) : DriverProcess(withDefaults(std::move(options))) {}
     /// Runs frames until the log has a line containing `needle` (the fetch runs in real time).
     bool framesUntilLogged(const std::string& needle) {
         for (int i = 0; i < 400; ++i) {
@@ -196,43 +150,12 @@ public:
         }
         return false;
     }
-    /// Closes standard input and returns the exit status; everything written to stderr goes to `err`.
-    int finish(std::string* err = nullptr) {
-        close(to_);
-        to_ = -1;
-        std::string rest;
-        for (std::string l = readLine(errors_, errBuf_); l != "<closed>" && l != "<timeout>";
-             l = readLine(errors_, errBuf_))
-            rest += l + "\n";
-        if (err) *err = rest;
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
 
 private:
-    static std::string readLine(int fd, std::string& buf) {
-        for (;;) {
-            const auto nl = buf.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buf.substr(0, nl);
-                buf.erase(0, nl + 1);
-                return line;
-            }
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0) return "<timeout>";
-            char chunk[4096];
-            const ssize_t n = read(fd, chunk, sizeof chunk);
-            if (n <= 0) return "<closed>";
-            buf.append(chunk, size_t(n));
-        }
+    static std::vector<std::string> withDefaults(std::vector<std::string> options) {
+        options.insert(options.begin(), {"--headless", "--seed", "7"});
+        return options;
     }
-
-    pid_t pid_ = -1;
-    int to_ = -1, from_ = -1, errors_ = -1;
-    bool reaped_ = false;
-    std::string outBuf_, errBuf_;
 };
 
 Settings settingsFor(const std::string& url, const std::filesystem::path& data = {}) {
