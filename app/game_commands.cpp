@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
 #include "ads/ads_data.h"
 #include "ads/platform/analytics_client.h"
 #include "app/host.h"
@@ -76,15 +74,7 @@ void printRemote(std::ostream& out) {
 void printEvents(std::ostream& out, size_t& cursor) {
     if (!AnalyticsClient::Exists()) return;
     const auto events = AnalyticsClient::Instance().Events();
-    for (; cursor < events.size(); ++cursor) {
-        const auto& e = events[cursor];
-        out << nlohmann::json{{"name", e.name},
-                              {"parameter", e.parameter},
-                              {"value", e.value},
-                              {"time", e.time}}
-                   .dump()
-            << '\n';
-    }
+    for (; cursor < events.size(); ++cursor) out << events[cursor].jsonLine() << '\n';
 }
 
 }  // namespace app

@@ -70,12 +70,7 @@ void AnalyticsClient::LogEvent(const std::string& name, const std::string& param
     if (!options_.folder.empty()) {
         const auto file = options_.folder / EventsFile;
         std::ofstream out(file, std::ios::app | std::ios::binary);
-        out << nlohmann::json{{"name", e.name},
-                              {"parameter", e.parameter},
-                              {"value", e.value},
-                              {"time", e.time}}
-                   .dump()
-            << '\n';
+        out << e.jsonLine() << '\n';
         out.flush();
         if (!out && !reportedWriteFailure_) {
             reportedWriteFailure_ = true;
@@ -84,6 +79,10 @@ void AnalyticsClient::LogEvent(const std::string& name, const std::string& param
         }
     }
     events_.push_back(std::move(e));
+}
+
+std::string AnalyticsEvent::jsonLine() const {
+    return nlohmann::json{{"name", name}, {"parameter", parameter}, {"value", value}, {"time", time}}.dump();
 }
 
 std::vector<AnalyticsEvent> AnalyticsClient::Events() const {

@@ -30,6 +30,9 @@ const char* DependencyStatusName(DependencyStatus status);
 struct AnalyticsEvent {
     std::string name, parameter, value;
     std::string time;  // UTC, ISO 8601
+
+    /// The event as one line of the events file: a JSON object of the four fields, no line feed.
+    std::string jsonLine() const;
 };
 
 class AnalyticsClient : public Mirrowen::Single<AnalyticsClient> {
