@@ -1,23 +1,20 @@
 #include "ads/ads_center.h"
 
+#include "ads/ads_controller.h"
+
 namespace quorl {
 
 void AdsCenter::PlayReward(std::function<void()> action) {
     RewardEvemt = std::move(action);
-    if (IsLoaded()) {
-        // TODO(ads): AdsController::Instance().StraightPlay("reward") shows the loaded ad.
-    }
+    if (IsLoaded()) AdsController::Instance().StraightPlay("reward");
 }
 
 void AdsCenter::RewardCallBack() {
     if (RewardEvemt) RewardEvemt();
 }
 
-// TODO(ads): AdsController::Instance().IsLoaded("reward") once the waterfalls exist.
-bool AdsCenter::IsLoaded() const { return false; }
+bool AdsCenter::IsLoaded() const { return AdsController::Instance().IsLoaded("reward"); }
 
-void AdsCenter::PlayInterstitial(const std::string&) {
-    // TODO(ads): AdsController::Instance().Play(AdsName).
-}
+void AdsCenter::PlayInterstitial(const std::string& AdsName) { AdsController::Instance().Play(AdsName); }
 
 }  // namespace quorl

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "ads/ads_data.h"
+#include "ads/platform/analytics_client.h"
 #include "app/host.h"
 #include "app/script.h"
 #include "gameplay/field_control.h"
 #include "shell/audio_manager.h"
+#include "shell/quorl_game_manager.h"
 
 namespace app {
 
@@ -58,6 +61,20 @@ void printSounds(std::ostream& out) {
 
 void printHaptics(Host& host, std::ostream& out) {
     for (const auto& h : host.engine().platform().takeHaptics()) out << h << '\n';
+}
+
+void printRemote(std::ostream& out) {
+    asScript([&] {
+        out << remoteConfigValueText(
+                   *QuorlGameManager::Instance().AdvertisementData.CurrendRemoteComfigJson.load())
+            << '\n';
+    });
+}
+
+void printEvents(std::ostream& out, size_t& cursor) {
+    if (!AnalyticsClient::Exists()) return;
+    const auto events = AnalyticsClient::Instance().Events();
+    for (; cursor < events.size(); ++cursor) out << events[cursor].jsonLine() << '\n';
 }
 
 }  // namespace app

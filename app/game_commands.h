@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -19,5 +20,9 @@ void contactProp(Host& host, const std::string& kind);
 void printSounds(std::ostream& out);
 /// One line per vibration or haptic since the last call.
 void printHaptics(Host& host, std::ostream& out);
+/// The show probabilities in force, as one JSON array.
+void printRemote(std::ostream& out);
+/// The analytics events from index `cursor` on, one JSON object a line; moves `cursor` past them.
+void printEvents(std::ostream& out, size_t& cursor);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/ads_commands.h"
 #include "app/sandbox.h"
 #include "engine/engine.h"
 #include "gameplay/ai_script.h"
@@ -34,6 +35,7 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
     nlohmann::json limits = nlohmann::json::array();
     for (const auto& g : grades) limits.push_back(g.exUpperLimit);
     s["limits"] = limits;
+    s["ads"] = adsState(e);
     if (GlobalCanvas::Exists()) {
         // Open screens in draw order: layer by layer, then sibling order.
         nlohmann::json screens = nlohmann::json::array();

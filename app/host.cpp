@@ -1,6 +1,8 @@
 #include "app/host.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "app/game_glue.h"
 #include "engine/render/sdl_presenter.h"
@@ -8,6 +10,18 @@
 namespace app {
 
 namespace {
+quorl::SettingsSources settingsSources(const Options& o, const std::filesystem::path& assets) {
+    quorl::SettingsSources src;
+    const auto data = findDataDir(o);
+    src.shipped = assets / "settings.json";
+    src.inDataFolder = data / "settings.json";
+    src.explicitFile = o.settingsFile;
+    if (const char* key = std::getenv("QUORL_SDK_KEY")) src.envSdkKey = key;
+    src.remoteConfigUrl = o.remoteConfigUrl;
+    if (!o.memoryStore) src.dataFolder = data;
+    return src;
+}
+
 engine::EngineConfig makeConfig(const Options& o, const std::filesystem::path& exe) {
     engine::EngineConfig c;
     c.assets = findAssets(o, exe);
@@ -27,6 +41,7 @@ Host::Host(const Options& options, const std::filesystem::path& exe) : options_(
     if (options.logFile && !engine_->log().openFile(*options.logFile))
         throw engine::AssetError(*options.logFile + ": cannot open the log file");
     engine_->platform().setLaunchEnabled(!options.headless);
+    settings_ = quorl::LoadSettings(settingsSources(options, engine_->config().assets), engine_->log());
     registerGameComponents(*engine_);
 }
 
@@ -39,8 +54,10 @@ Host::~Host() {
 void Host::start() {
     if (options_.templatePath)
         engine_->resources().instantiate(*options_.templatePath, nullptr);
-    else
+    else {
+        quorl::BindGameSettings(settings_);
         startGame(*engine_);
+    }
 }
 
 void Host::runFrames(int n) {

@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "engine/engine.h"
+#include "shell/settings.h"
 
 namespace engine {
 class SdlPresenter;
@@ -20,6 +21,8 @@ public:
 
     engine::Engine& engine() { return *engine_; }
     const Options& options() const { return options_; }
+    /// The game's settings, read when the host was built; bound to the game by start().
+    const quorl::Settings& settings() const { return settings_; }
 
     /// Starts what the scene shows: the game, or the --template given.
     void start();
@@ -35,6 +38,7 @@ public:
 
 private:
     Options options_;
+    quorl::Settings settings_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::SdlPresenter> offscreen_;
     uint64_t frames_ = 0;

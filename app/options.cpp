@@ -6,6 +6,8 @@
 
 #include "app/number_text.h"
 
+#include "ads/platform/http_address.h"
+
 namespace app {
 
 namespace {
@@ -37,6 +39,8 @@ std::string usage() {
            "  --lang NAME          system language name (e.g. English, ChineseSimplified)\n"
            "  --log FILE           also append the log to FILE\n"
            "  --template PATH      show one template instead of the game (for trying assets)\n"
+           "  --settings FILE      a settings file read after the shipped one and the data folder's\n"
+           "  --remote-config URL  where the remote configuration is fetched from (http://host:port/path)\n"
            "  --dev                development build flag\n"
            "  --help               this text\n"
            "  --version            the version\n";
@@ -84,7 +88,14 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.logFile = value();
         else if (a == "--template")
             o.templatePath = value();
-        else if (a == "--dev")
+        else if (a == "--settings")
+            o.settingsFile = value();
+        else if (a == "--remote-config") {
+            const std::string& v = value();
+            if (!v.empty() && !quorl::ParseHttpAddress(v))
+                throw std::invalid_argument("--remote-config: expected http://host[:port]/path (or https)");
+            o.remoteConfigUrl = v;
+        } else if (a == "--dev")
             o.dev = true;
         else if (a == "--help" || a == "-h")
             o.help = true;

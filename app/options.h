@@ -19,6 +19,8 @@ struct Options {
     std::optional<std::string> language;
     std::optional<std::string> logFile;
     std::optional<std::string> templatePath;
+    std::optional<std::filesystem::path> settingsFile;
+    std::optional<std::string> remoteConfigUrl;
     bool dev = false;
     bool help = false;
     bool version = false;

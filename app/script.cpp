@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/ads_commands.h"
 #include "app/game_commands.h"
 #include "app/game_glue.h"
 #include "app/host.h"
@@ -22,6 +23,7 @@ struct Context {
     Host& host;
     std::ostream& out;
     size_t logCursor = 0;
+    size_t eventsCursor = 0;
 };
 
 using Args = ScriptLine;
@@ -146,10 +148,11 @@ const std::map<std::string, Runner>& runners() {
             {"state", [](Context& c, const Args&) { c.out << engineState(c).dump() << '\n'; }},
             {"log",
              [](Context& c, const Args&) {
-                 const auto& lines = c.host.engine().log().lines();
-                 for (; c.logCursor < lines.size(); ++c.logCursor)
-                     c.out << engine::logLevelName(lines[c.logCursor].level) << ": "
-                           << lines[c.logCursor].text << '\n';
+                 // Workers write to the log too: take the new lines as one copy.
+                 for (const auto& line : c.host.engine().log().linesFrom(c.logCursor)) {
+                     c.out << engine::logLevelName(line.level) << ": " << line.text << '\n';
+                     ++c.logCursor;
+                 }
              }},
             {"echo", [](Context& c, const Args& a) { c.out << a.rest << '\n'; }},
             {"set-pref",
@@ -225,6 +228,14 @@ const std::map<std::string, Runner>& runners() {
             {"prop", [](Context& c, const Args& a) { contactProp(c.host, a[0]); }},
             {"sounds", [](Context& c, const Args&) { printSounds(c.out); }},
             {"haptics", [](Context& c, const Args&) { printHaptics(c.host, c.out); }},
+            // The ads.
+            {"ads", [](Context& c, const Args&) { printAds(c.host, c.out); }},
+            {"ad-play", [](Context& c, const Args& a) { adPlay(c.host, a[0]); }},
+            {"ad-load", [](Context& c, const Args& a) { adLoad(c.host, a[0]); }},
+            {"ad-sim", [](Context& c, const Args& a) { adSim(c.host, a[0], a.number(1)); }},
+            // The remote configuration and analytics.
+            {"remote", [](Context& c, const Args&) { printRemote(c.out); }},
+            {"events", [](Context& c, const Args&) { printEvents(c.out, c.eventsCursor); }},
         };
         return t;
     }();

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 
+#include "ads/sdk/knobs.h"
 #include "app/number_text.h"
 
 namespace app {
@@ -15,8 +17,9 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
-// The value of `word` as an argument of `kind`, or a ScriptError saying what was expected.
-double argument(ArgKind kind, const std::string& word) {
+// The value of `word` as an argument of `kind`, or a ScriptError saying what was expected;
+// `before` is the argument before it (a KnobValue's knob).
+double argument(ArgKind kind, const std::string& word, const std::string& before) {
     auto bad = [&](const std::string& what) { return ScriptError("'" + word + "' is not " + what); };
     switch (kind) {
         case ArgKind::Word:
@@ -53,6 +56,19 @@ double argument(ArgKind kind, const std::string& word) {
             for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
             if (ext != ".png") throw bad("a file name ending in .png (screenshots are PNG)");
             return 0;
+        }
+        case ArgKind::AdKnob:
+            if (!adsdk::findKnob(word)) throw bad("an ad simulation knob (" + adsdk::knobNamesText() + ")");
+            return 0;
+        case ArgKind::KnobValue: {
+            const adsdk::KnobSpec* k = adsdk::findKnob(before);
+            const auto d = parseDecimal(word);
+            if (!k || !d || !adsdk::inRange(*k, *d)) {
+                char range[32];
+                std::snprintf(range, sizeof range, "%g", k ? k->max : 0.0);
+                throw bad(std::string("a number from 0 to ") + range + " (the knob " + before + ")");
+            }
+            return *d;
         }
     }
     return 0;
@@ -93,6 +109,12 @@ const std::vector<CommandSyntax>& scriptCommands() {
         {"prop", "prop KIND", 1, 1, {}},
         {"sounds", "sounds", 0, 0, {}},
         {"haptics", "haptics", 0, 0, {}},
+        {"ads", "ads", 0, 0, {}},
+        {"ad-play", "ad-play NAME", 1, 1, {}},
+        {"ad-load", "ad-load NAME", 1, 1, {}},
+        {"ad-sim", "ad-sim KNOB VALUE", 2, 2, {K::AdKnob, K::KnobValue}},
+        {"remote", "remote", 0, 0, {}},
+        {"events", "events", 0, 0, {}},
     };
     return table;
 }
@@ -148,7 +170,7 @@ std::optional<ScriptLine> parseScriptLine(const std::string& raw) {
     line.rest = trim(text.substr(line.ends[0]));
     line.values.assign(line.size(), 0);
     for (size_t i = 0; i < line.size() && i < cmd.kinds.size(); ++i)
-        line.values[i] = argument(cmd.kinds[i], line[i]);
+        line.values[i] = argument(cmd.kinds[i], line[i], i > 0 ? line[i - 1] : std::string());
     return line;
 }
 

@@ -22,6 +22,8 @@ enum class ArgKind {
     Grade,       // a whole number in 32-bit range (the game says which grades exist)
     Int32,       // a whole number in 32-bit range
     PngFile,     // a file name ending in .png (any case)
+    AdKnob,      // the name of one of the simulated ad SDK's knobs
+    KnobValue,   // a decimal number within the range of the knob named by the argument before
 };
 
 inline constexpr double kMaxScriptSeconds = 100000;  // a little over a day of play
@@ -51,7 +53,7 @@ struct ScriptLine {
     const std::string& command() const { return words[0]; }
     size_t size() const { return words.size() - 1; }
     const std::string& operator[](size_t i) const { return words.at(i + 1); }
-    /// Argument `i` of a Seconds or Coordinate kind.
+    /// Argument `i` of a Seconds, Coordinate or KnobValue kind.
     double number(size_t i) const { return values.at(i); }
     /// Argument `i` of a Frames, Grade or Int32 kind.
     int integer(size_t i) const { return int(values.at(i)); }

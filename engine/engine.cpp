@@ -46,6 +46,8 @@ Engine::Engine(const EngineConfig& config)
 }
 
 Engine::~Engine() {
+    workers_.stopAll();
+    mainThread_.clear();
     resources_.reset();
     scene_.reset();
 }
@@ -59,11 +61,40 @@ void Engine::forgetOwner(Component& c) {
 
 void Engine::forgetNode(Node& n) { tweens_.killAll(n); }
 
+void Engine::addPresentationTicker(const void* key, std::function<void(int64_t)> tick) {
+    tickers_.push_back(std::make_unique<Ticker>(Ticker{key, std::move(tick)}));
+}
+
+void Engine::removePresentationTicker(const void* key) {
+    for (auto& t : tickers_)
+        if (t->key == key) t->key = nullptr;  // freed once no ticker is running
+    if (!ticking_) std::erase_if(tickers_, [](const auto& t) { return !t->key; });
+}
+
 void Engine::frame(int64_t realDeltaUs) {
+    const int64_t presentDelta = std::max<int64_t>(realDeltaUs, 0);
+    presentationUs_ += presentDelta;
+    // A ticker may remove itself or add another: those added run from the next frame on.
+    ++ticking_;
+    for (size_t i = 0, n = tickers_.size(); i < n; ++i)
+        if (Ticker& t = *tickers_[i]; t.key) t.tick(presentDelta);
+    if (--ticking_ == 0) std::erase_if(tickers_, [](const auto& t) { return !t->key; });
+
     input_.beginFrame();
+    if (Node* modal = modal_.get()) {
+        if (input_.pressedThisFrame())
+            pointer_.press(*modal, platform_.screenToWorld(input_.pressPosition()));
+        if (input_.releasedThisFrame())
+            pointer_.release(*modal, platform_.screenToWorld(input_.releasePosition()));
+        scene_->flushDestroyed();
+        platform_.reapLaunched();
+        return;
+    }
     if (input_.pressedThisFrame()) pointer_.press(*scene_, platform_.screenToWorld(input_.pressPosition()));
     if (input_.releasedThisFrame())
         pointer_.release(*scene_, platform_.screenToWorld(input_.releasePosition()));
+
+    mainThread_.drain();
 
     const int steps = time_.beginFrame(realDeltaUs);
     for (int i = 0; i < steps; ++i) {

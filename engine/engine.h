@@ -1,6 +1,14 @@
 #pragma once
 // One frame, in order (Engine::frame):
-//   1. input is latched and UI presses and clicks are dispatched;
+//   0. the presentation clock advances by the frame's real time and the presentation tickers run
+//      (the ad SDK's timers), whether or not the game is paused;
+//   1. input is latched and UI presses and clicks are dispatched. While a modal root is up (a
+//      full-screen ad, the SDK's debugger) the game is paused: input goes to that subtree only,
+//      deferred destroys are freed, and the frame ends here; no later step runs and neither clock
+//      the game reads advances;
+//   1b. the main-thread queue (mainThread()): the events and continuations other threads and the
+//      platform services posted since the last drain (ad SDK events, task continuations) run, in
+//      posting order;
 //   2. game time advances by real time × time scale;
 //   3. fixed steps of 0.02 s: component fixedUpdate (movement), trigger detection, then the
 //      enter notifications, delivered after the detection pass;
@@ -14,6 +22,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +36,8 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/store/key_value_store.h"
+#include "engine/tasks/main_thread_queue.h"
+#include "engine/tasks/workers.h"
 #include "engine/time/scheduler.h"
 #include "engine/time/time.h"
 #include "engine/time/tween.h"
@@ -80,10 +91,23 @@ public:
     KeyValueStore& store() { return store_; }
     Scene& scene() { return *scene_; }
     Resources& resources() { return *resources_; }
+    /// Work posted here from any thread runs on the main thread at step 1b of the next frame.
+    MainThreadQueue& mainThread() { return mainThread_; }
+    /// The worker threads; all are stopped and joined before the engine goes away.
+    Workers& workers() { return workers_; }
     const EngineConfig& config() const { return config_; }
 
     /// Runs one frame that took `realDeltaUs` of real time.
     void frame(int64_t realDeltaUs);
+
+    /// Real time as frames have passed it, paused or not (the driver's wait and frames advance it).
+    int64_t presentationUs() const { return presentationUs_; }
+    /// Called at step 0 of every frame with the frame's real time in µs, until removed by `key`.
+    void addPresentationTicker(const void* key, std::function<void(int64_t)> tick);
+    void removePresentationTicker(const void* key);
+    /// Pauses the game and routes all input to `root`'s subtree until cleared (nullptr).
+    void setModalRoot(Node* root) { modal_ = root; }
+    Node* modalRoot() const { return modal_.get(); }
 
     void addLayout(VerticalLayoutGroup& g) { layouts_.push_back(&g); }
     void removeLayout(VerticalLayoutGroup& g);
@@ -106,8 +130,19 @@ private:
     std::unique_ptr<Audio> audio_;
     KeyValueStore store_;
     std::vector<VerticalLayoutGroup*> layouts_;
+    int64_t presentationUs_ = 0;
+    struct Ticker {
+        const void* key;
+        std::function<void(int64_t)> tick;
+    };
+    std::vector<std::unique_ptr<Ticker>> tickers_;  // stay put while one runs and others are added
+    int ticking_ = 0;
+    Ref<Node> modal_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Resources> resources_;
+    // Last, so the workers (which may post to the queue and log) are joined first.
+    MainThreadQueue mainThread_;
+    Workers workers_;
 };
 
 }  // namespace engine

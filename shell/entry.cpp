@@ -1,5 +1,6 @@
 #include "shell/entry.h"
 
+#include "ads/ads_boot.h"
 #include "engine/engine.h"
 #include "gameplay/ai_script.h"
 #include "gameplay/obj_coll.h"
@@ -21,6 +22,8 @@ void Entry::awake() {
 void Entry::Init() { QuorlGameManager::Instance().Init(); }
 
 void Entry::Show() {
+    // The ad SDK starts as the boot screen will start it (banner and loads once it is ready).
+    StartAdsSdk();
     // TODO(screens): GlobalCanvas::Instance().OpenUI("BootScreenUI") once the boot screen exists;
     // until then a launch goes straight into a run at grade 1.
     SceneManager::Instance().Init();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "ads/ads_controller.h"
+#include "ads/fire_base_analytics_provider.h"
+#include "ads/remote_config_manager.h"
 #include "engine/engine.h"
 #include "shell/audio_manager.h"
 #include "ui/global_canvas.h"
@@ -11,7 +14,8 @@ namespace quorl {
 QuorlGameManager::QuorlGameManager() {
     auto& res = eng().resources();
     RandomNames = readNames(res.text("Names/PLACES"), res.file("Names/PLACES", ".txt").string());
-    // TODO(ads): load "AdsData" and "AdvertisementData" here once the ad data exists.
+    AdsData = loadAdsData(res, "AdsData");
+    loadAdvertisementData(res, "AdvertisementData", AdvertisementData);
     const std::string& lang = eng().platform().languageName();
     IsChineseLanguage = lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
     LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
@@ -20,8 +24,8 @@ QuorlGameManager::QuorlGameManager() {
 }
 
 void QuorlGameManager::Init() {
-    // TODO(analytics): FireBaseAnalyticsProvider::FirebaseInit() starts the analytics client here.
-    // TODO(ads): AdsController::Instance().Init() builds the ad placements here.
+    FireBaseAnalyticsProvider::FirebaseInit();
+    AdsController::Instance().Init();
     AudioManager::Instance().InitAudio();
     GlobalCanvas::Instance().Init();
     AdsInit();
@@ -37,8 +41,7 @@ void QuorlGameManager::AdsInit() {
     engine::Node* top = GlobalCanvas::Instance().GetUILayer(UILayer::Top);
     engine::Node& banner = eng().resources().instantiate("Prefabs/UI/BannerImage", top);
     banner.setRectSize({banner.rectSize().x, height});
-    BannerImage = &banner;
-    // TODO(ads): AdsController::Instance().BannerImage = &banner; the banner adapter hides it.
+    AdsController::Instance().BannerImage = &banner;
 }
 
 void QuorlGameManager::OpenStore(const std::string& id) {

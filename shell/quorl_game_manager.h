@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_data.h"
 #include "engine/scene/object.h"
 #include "gameplay/data.h"
 #include "shell/singleton.h"
@@ -16,6 +17,8 @@ public:
     ObjDateInfo objDateInfo;
     quorl::LevelDataInfo LevelDataInfo;
     std::vector<std::string> RandomNames;
+    quorl::AdsData AdsData;
+    quorl::AdvertisementData AdvertisementData;
 
     /// Starts the services in their fixed order, then reserves the banner area.
     void Init();
@@ -28,9 +31,6 @@ public:
     static float BannerHeight(int screenHeight);
     /// The store's web host (a setting of ours).
     static constexpr const char* StoreHost = "play.google.com";
-
-    /// The banner placeholder made by AdsInit (until the ad controller takes it over).
-    engine::Ref<engine::Node> BannerImage;
 
 private:
     friend class Mirrowen::Single<QuorlGameManager>;

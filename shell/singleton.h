@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/engine.h"
@@ -43,21 +45,25 @@ private:
 namespace Mirrowen {
 
 /// A plain manager object made on the first Instance() through its parameterless constructor
-/// (which may be private: T befriends Single<T>).
+/// (which may be private: T befriends Single<T>). Safe to call from any thread: a worker's first
+/// Instance() racing the main thread's makes one object, and reading one already made takes no lock.
 template <class T>
 class Single {
 public:
     static T& Instance() {
-        if (!instance) {
-            instance.reset(new T());
-            quorl::onSingletonReset([] { instance.reset(); });
-        }
-        return *instance;
+        if (T* t = instance.load(std::memory_order_acquire)) return *t;
+        std::lock_guard lock(creating);
+        if (T* t = instance.load(std::memory_order_relaxed)) return *t;
+        T* made = new T();
+        instance.store(made, std::memory_order_release);
+        quorl::onSingletonReset([] { delete instance.exchange(nullptr, std::memory_order_acq_rel); });
+        return *made;
     }
-    static bool Exists() { return instance != nullptr; }
+    static bool Exists() { return instance.load(std::memory_order_acquire) != nullptr; }
 
 private:
-    static inline std::unique_ptr<T> instance;
+    static inline std::atomic<T*> instance{nullptr};
+    static inline std::recursive_mutex creating;  // a constructor may read its own Instance()
 };
 
 }  // namespace Mirrowen

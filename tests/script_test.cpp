@@ -30,6 +30,10 @@ TEST(ScriptLine, NumbersAreReadExactly) {
         {"drag 0 0 100 200 0.5", {0, 0, 100, 200, 0.5}},
         {"set-pref NowLevel -2147483648", {0, -2147483648.0}},
         {"set-pref NowLevel 2147483647", {0, 2147483647}},
+        {"ad-sim fill 0.25", {0, 0.25}},
+        {"ad-sim display-fail 1", {0, 1}},
+        {"ad-sim reward-seconds 3600", {0, 3600}},
+        {"ad-sim init-seconds 0", {0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -68,6 +72,13 @@ TEST(ScriptLine, ANumberThatIsNotWhatItsArgumentNeedsIsABadLine) {
         {"set-pref NowLevel 0x10", "'0x10' is not a 32-bit integer"},
         {"screenshot shot.jpg", "'shot.jpg' is not a file name ending in .png"},
         {"screenshot png", "'png' is not a file name ending in .png"},
+        {"ad-sim speed 1", "'speed' is not an ad simulation knob (fill, load-seconds, display-fail"},
+        {"ad-sim fill 1.5", "'1.5' is not a number from 0 to 1 (the knob fill)"},
+        {"ad-sim display-fail -0.1", "'-0.1' is not a number from 0 to 1"},
+        {"ad-sim reward-seconds 3601", "'3601' is not a number from 0 to 3600 (the knob reward-seconds)"},
+        {"ad-sim load-seconds 0x10", "'0x10' is not a number from 0 to 3600"},
+        {"ad-sim init-seconds nan", "'nan' is not a number from 0 to 3600"},
+        {"ad-sim fill", "usage: ad-sim KNOB VALUE"},
         {"wait", "usage: wait SECONDS"},
         {"jump 3", "unknown command 'jump'"},
         {"echo \"open", "unterminated quote"},

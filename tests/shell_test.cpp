@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ads/ads_controller.h"
 #include "gameplay/data.h"
 #include "shell/audio_manager.h"
 #include "shell/game_context.h"
@@ -142,8 +143,8 @@ TEST(BannerArea, HeightFollowsTheScreenWithinBounds) {
 
 TEST_F(ShellTest, StartUpSizesTheBannerAndOpensTheStoreWithTheIdUnchanged) {
     initShell();
-    ASSERT_NE(QuorlGameManager::Instance().BannerImage.get(), nullptr);
-    EXPECT_FLOAT_EQ(QuorlGameManager::Instance().BannerImage->rectSize().y, 202.5f);
+    ASSERT_NE(AdsController::Instance().BannerImage.get(), nullptr);
+    EXPECT_FLOAT_EQ(AdsController::Instance().BannerImage->rectSize().y, 202.5f);
     QuorlGameManager::Instance().OpenStore("com.example.game");
     ASSERT_EQ(eng().platform().openedUrls().size(), 1u);
     EXPECT_EQ(eng().platform().openedUrls()[0], std::string("https://") + QuorlGameManager::StoreHost +

@@ -6,7 +6,7 @@
 namespace engine {
 
 namespace {
-Node* hit(Node& n, Vec2 p) {
+Node* hit(const Node& n, Vec2 p) {
     if (!n.activeInHierarchy() || n.destroyed()) return nullptr;
     if (auto* g = n.get<CanvasGroup>(); g && !g->inputEnabled()) return nullptr;
     const auto& kids = n.children();
@@ -14,7 +14,13 @@ Node* hit(Node& n, Vec2 p) {
         if (Node* h = hit(*kids[i], p)) return h;
     if (n.hasRect())
         if (auto* g = n.get<Graphic>(); g && g->enabled() && g->raycastTarget() && n.worldRect().contains(p))
-            return &n;
+            return const_cast<Node*>(&n);
+    return nullptr;
+}
+
+Selectable* selectableFrom(Node* n) {
+    for (; n; n = n->parent())
+        if (auto* s = n->get<Selectable>(); s && s->enabled()) return s;
     return nullptr;
 }
 }  // namespace
@@ -27,9 +33,7 @@ Node* PointerDispatcher::hitTest(const Scene& scene, Vec2 p) {
 }
 
 Selectable* PointerDispatcher::selectableAt(const Scene& scene, Vec2 p) {
-    for (Node* n = hitTest(scene, p); n; n = n->parent())
-        if (auto* s = n->get<Selectable>(); s && s->enabled()) return s;
-    return nullptr;
+    return selectableFrom(hitTest(scene, p));
 }
 
 void PointerDispatcher::press(const Scene& scene, Vec2 p) { pressed_ = selectableAt(scene, p); }
@@ -38,6 +42,19 @@ void PointerDispatcher::release(const Scene& scene, Vec2 p) {
     Selectable* target = pressed_.get();
     pressed_.reset();
     if (!target || selectableAt(scene, p) != target || !target->interactable()) return;
+    target->click();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void PointerDispatcher::press(const Node& root, Vec2 p) { pressed_ = selectableFrom(hit(root, p)); }
+
+void PointerDispatcher::release(const Node& root, Vec2 p) {
+    Selectable* target = pressed_.get();
+    pressed_.reset();
+    if (!target || selectableFrom(hit(root, p)) != target || !target->interactable()) return;
     target->click();
 }
 

@@ -20,6 +20,9 @@ public:
 
     void press(const Scene& scene, Vec2 worldPoint);
     void release(const Scene& scene, Vec2 worldPoint);
+    /// The same within one subtree only (a modal root that takes all input).
+    void press(const Node& root, Vec2 worldPoint);
+    void release(const Node& root, Vec2 worldPoint);
 
 private:
     Ref<Selectable> pressed_;

@@ -1,0 +1,22 @@
+#pragma once
+#include <atomic>
+
+namespace quorl {
+
+/// Starts the analytics client at launch and, once its dependencies are available, the remote
+/// configuration; sends the player's rank event.
+class FireBaseAnalyticsProvider {
+public:
+    FireBaseAnalyticsProvider() = delete;
+
+    /// True once the dependencies were found available and the remote configuration was started.
+    /// Written on a worker thread, read on the main thread.
+    static inline std::atomic<bool> IsDone{false};
+
+    /// Starts the dependency check and returns at once; the rest happens on a worker thread.
+    static void FirebaseInit();
+    /// Sends "RankCount" with "PlayerRank" = `point` in decimal, if IsDone; else nothing.
+    static void SendPlayerRankEvent(int point);
+};
+
+}  // namespace quorl

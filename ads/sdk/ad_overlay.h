@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "ads/sdk/mediation_sdk.h"
+#include "engine/scene/object.h"
+
+namespace engine {
+class Engine;
+class Node;
+class Text;
+}  // namespace engine
+
+namespace adsdk {
+
+/// The full-screen ad: a scene root "AdOverlay" drawn above everything, with a made-up product
+/// card, the unit id, a countdown "AdCountdown" and a close button "AdClose" in the top corner.
+class AdOverlay {
+public:
+    AdOverlay(MediationSdk& sdk, engine::Engine& engine);
+    ~AdOverlay();
+    void show(AdKind kind, const std::string& unit);
+    void hide();
+    /// Rewarded: the seconds left (rounded up), then that the reward is earned.
+    void setCountdown(int64_t leftUs);
+    engine::Node* root() const { return root_.get(); }
+
+private:
+    void build();
+    MediationSdk& sdk_;
+    engine::Engine& engine_;
+    engine::Ref<engine::Node> root_;
+    engine::Ref<engine::Text> countdown_, unit_, product_, tagline_, kindLabel_, action_;
+    engine::Ref<engine::Node> art_;
+    AdKind kind_ = AdKind::Interstitial;
+    unsigned shows_ = 0;
+};
+
+}  // namespace adsdk

@@ -1,0 +1,2 @@
+# A knob out of its range is refused.
+ad-sim fill 2
