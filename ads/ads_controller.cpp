@@ -6,6 +6,16 @@
 
 namespace quorl {
 
+namespace {
+// The waterfall of `list` named `name`, or nullptr.
+template <class Center>
+Center* named(const std::vector<std::unique_ptr<Center>>& list, const std::string& name) {
+    for (auto& w : list)
+        if (w->Name == name) return w.get();
+    return nullptr;
+}
+}  // namespace
+
 std::shared_ptr<const RemoteConfigJson> ConfigurationInForce() {
     return QuorlGameManager::Instance().AdvertisementData.CurrendRemoteComfigJson.load();
 }
@@ -69,13 +79,10 @@ void AdsController::StraightPlay(const std::string& Name) {
 void AdsController::FindPlayAds(AdsType adsType, const std::string& Name) {
     switch (adsType) {
         case AdsType::banner:
-            for (auto& w : BannerAdsCenter_Ins)
-                if (w->Name == Name) {
-                    w->RequestFunc();
-                    return;
-                }
+            if (auto* w = named(BannerAdsCenter_Ins, Name)) w->RequestFunc();
             return;
         case AdsType::interstitial:
+            // Each waterfall asked is logged by name, up to the one that plays.
             for (auto& w : interstitialAdsCenter_Ins) {
                 eng().log().info(w->Name);
                 if (w->Name == Name) {
@@ -85,11 +92,7 @@ void AdsController::FindPlayAds(AdsType adsType, const std::string& Name) {
             }
             return;
         case AdsType::rewarded:
-            for (auto& w : RewardAdsCenter_Ins)
-                if (w->Name == Name) {
-                    w->Play();
-                    return;
-                }
+            if (auto* w = named(RewardAdsCenter_Ins, Name)) w->Play();
             return;
     }
 }
@@ -105,18 +108,10 @@ void AdsController::FindLoadAds(AdsType adsType, const std::string& name) {
             eng().log().info("Banner不需要加载");
             return;
         case AdsType::interstitial:
-            for (auto& w : interstitialAdsCenter_Ins)
-                if (w->Name == name) {
-                    w->RequestFunc();
-                    return;
-                }
+            if (auto* w = named(interstitialAdsCenter_Ins, name)) w->RequestFunc();
             return;
         case AdsType::rewarded:
-            for (auto& w : RewardAdsCenter_Ins)
-                if (w->Name == name) {
-                    w->RequestFunc();
-                    return;
-                }
+            if (auto* w = named(RewardAdsCenter_Ins, name)) w->RequestFunc();
             return;
     }
 }
@@ -126,8 +121,7 @@ bool AdsController::IsLoaded(const std::string& Name) {
         eng().log().info("没有该广告：" + Name);
         return false;
     }
-    for (auto& w : RewardAdsCenter_Ins)
-        if (w->Name == Name) return w->IsLoaded();
+    if (auto* w = named(RewardAdsCenter_Ins, Name)) return w->IsLoaded();
     eng().log().info("没有该广告：" + Name);
     return false;
 }
