@@ -19,6 +19,7 @@ QuorlGameManager::QuorlGameManager() {
     const std::string& lang = eng().platform().languageName();
     IsChineseLanguage = lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
     LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
+    res.setLocalisedSuffix(LanguageImageID);
     objDateInfo = loadObjDateInfo(res, "Prefabs/Data/ObjData");
     LevelDataInfo = loadLevelDataInfo(res, "Prefabs/Data/LevelData");
 }

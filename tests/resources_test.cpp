@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,22 @@ TEST_F(ResourcesTest, DataFileErrorsNameTheFile) {
 
     writeAsset("Data/Levels.json", R"({"levels": [1, 2]})");  // fixed: a failed read was not cached
     EXPECT_EQ(res().json("Data/Levels")["levels"].size(), 2u);
+}
+
+
+TEST_F(ResourcesTest, ALocalisedPictureTakesTheLanguageSuffix) {
+    std::ifstream in(std::string(QUORL_SOURCE_ASSETS) + "/Art/UI/round.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    writeAsset("Art/Logo_en.png", png);
+    writeAsset("UI/Title.json", R"({"name": "Title", "components": [
+        {"type": "Image", "picture": "Art/Logo", "localised": true}]})");
+    res().setLocalisedSuffix("_en");
+    Node& title = res().instantiate("UI/Title", nullptr);
+    EXPECT_EQ(title.get<engine::Image>()->picture(), res().picture("Art/Logo_en"));
+    // Another language without its picture names the file it looked for.
+    res().setLocalisedSuffix("_cn");
+    const std::string message = errorOf([&] { res().instantiate("UI/Title", nullptr); });
+    EXPECT_NE(message.find("Logo_cn.png: missing"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ public:
     std::shared_ptr<const Picture> picture(const std::string& path, const std::string& usedBy = {});
     /// A picture if it exists, else nullptr (no error).
     std::shared_ptr<const Picture> tryPicture(const std::string& path);
+    /// The suffix of localised pictures ("_en", "_cn", ...): a template field marked "localised"
+    /// names "<path><suffix>.png". Empty until the game sets it.
+    const std::string& localisedSuffix() const { return localisedSuffix_; }
+    void setLocalisedSuffix(std::string suffix) { localisedSuffix_ = std::move(suffix); }
     std::shared_ptr<const ArmatureData> armature(const std::string& path, const std::string& usedBy = {});
     std::shared_ptr<const AudioClip> clip(const std::string& path, const std::string& usedBy = {});
 
@@ -103,6 +107,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Picture>> pictures_;
     std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> armatures_;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
+    std::string localisedSuffix_;
     std::vector<std::string> building_;  // template files being instantiated, innermost last
 };
 

@@ -14,6 +14,14 @@ Node* resolveUpwards(Node& from, const std::string& path) {
         if (Node* hit = n->findPath(path)) return hit;
     return nullptr;
 }
+
+// The picture a template field names; with "localised": true the path gets the language's suffix,
+// so one template serves every language.
+std::shared_ptr<const Picture> templatePicture(Resources& res, const Fields& f, const char* key) {
+    std::string path = f.string(key);
+    if (f.boolean("localised", false)) path += res.localisedSuffix();
+    return res.picture(path, f.fieldName(key));
+}
 }  // namespace
 
 void CanvasGroup::load(const Fields& f) {
@@ -28,8 +36,7 @@ void Graphic::load(const Fields& f) {
 
 void Image::load(const Fields& f) {
     Graphic::load(f);
-    if (f.has("picture"))
-        picture_ = engine().resources().picture(f.string("picture"), f.fieldName("picture"));
+    if (f.has("picture")) picture_ = templatePicture(engine().resources(), f, "picture");
     setFillAmount(f.number("fill", 1));
     const auto m = f.string("fillMethod", "none");
     if (m == "none")
@@ -45,8 +52,7 @@ void Image::load(const Fields& f) {
 
 void RawImage::load(const Fields& f) {
     Graphic::load(f);
-    if (f.has("texture"))
-        texture_ = engine().resources().picture(f.string("texture"), f.fieldName("texture"));
+    if (f.has("texture")) texture_ = templatePicture(engine().resources(), f, "texture");
     if (f.has("uv")) {
         auto n = f.numbers("uv");
         if (n.size() != 4) f.fail("uv", "expected [x, y, w, h]");
