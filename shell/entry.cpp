@@ -11,6 +11,8 @@
 #include "shell/quorl_game_manager.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
+#include "ui/recur_ui.h"
+#include "ui/start_ui.h"
 
 namespace quorl {
 
@@ -39,6 +41,8 @@ void registerGameComponents(engine::Engine& e) {
     r.add<AIScript>("AIScript");
     r.add<PlayerScript>("PlayerScript");
     r.add<GamUI>("GamUI");
+    r.add<StartUI>("StartUI");
+    r.add<RecurUI>("RecurUI");
     r.add<PropMaxGrade>("PropMaxGrade");
     r.add<PropUPEX>("PropUPEX");
     r.add<PropBomb>("PropBomb");
