@@ -10,6 +10,7 @@
 #include "gameplay/field_control.h"
 #include "shell/audio_manager.h"
 #include "shell/quorl_game_manager.h"
+#include "ui/global_canvas.h"
 
 namespace app {
 
@@ -48,6 +49,12 @@ void contactProp(Host& host, const std::string& kind) {
     if (!k) throw ScriptError("unknown prop '" + kind + "' (MaxGrade, UPEX, Bomb or DoubleEX)");
     asScript([&] { return SendPropOntoPlayer(*k); });
     settle(host);
+}
+
+void openScreen(Host& host, const std::string& name) {
+    if (!GlobalCanvas::Exists() || !host.engine().resources().hasTemplate("Prefabs/UI/" + name))
+        throw ScriptError("no screen '" + name + "'");
+    GlobalCanvas::Instance().OpenUI(name, UILayer::Middle);
 }
 
 void printSounds(std::ostream& out) {

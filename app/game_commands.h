@@ -16,6 +16,9 @@ void quietField(Host& host);
 void contactCreature(Host& host, int grade);
 /// Puts a prop of `kind` ("MaxGrade", "UPEX", "Bomb", "DoubleEX") onto the player.
 void contactProp(Host& host, const std::string& kind);
+/// Opens the screen `name` through the screen manager, as the game does; a name without a
+/// template is a script error.
+void openScreen(Host& host, const std::string& name);
 /// "name volume pitch" per sound played since the last call.
 void printSounds(std::ostream& out);
 /// One line per vibration or haptic since the last call.

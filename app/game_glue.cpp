@@ -15,6 +15,8 @@
 #include "shell/quorl_game_manager.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
+#include "ui/recur_ui.h"
+#include "ui/start_ui.h"
 
 namespace app {
 
@@ -55,6 +57,17 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
                         {"upex", hud->UpexSeconds()},
                         {"doubleEx", hud->DoubleSeconds()}};
         }
+        // The start and revive screens once they are loaded (asking never loads them).
+        if (gc.UIGameObjects.count("StartUI"))
+            if (auto* start = gc.FindUI<StartUI>("StartUI")) {
+                nlohmann::json reels = nlohmann::json::array();
+                for (int k = 1; k <= 3; ++k) reels.push_back(start->Target(k));
+                s["start"] = {
+                    {"spinning", start->Spinning()}, {"reward", start->RewardValue()}, {"targets", reels}};
+            }
+        if (gc.UIGameObjects.count("RecurUI"))
+            if (auto* recur = gc.FindUI<RecurUI>("RecurUI"))
+                s["recur"] = {{"time", recur->Remaining()}, {"isads", recur->AdAsked()}};
     }
     if (!SceneManager::Exists() || !SceneManager::Instance().SceneTransform) return;
     auto& sm = SceneManager::Instance();

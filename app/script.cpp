@@ -226,6 +226,7 @@ const std::map<std::string, Runner>& runners() {
             {"quiet", [](Context& c, const Args&) { quietField(c.host); }},
             {"contact", [](Context& c, const Args& a) { contactCreature(c.host, a.integer(0)); }},
             {"prop", [](Context& c, const Args& a) { contactProp(c.host, a[0]); }},
+            {"open-ui", [](Context& c, const Args& a) { openScreen(c.host, a[0]); }},
             {"sounds", [](Context& c, const Args&) { printSounds(c.out); }},
             {"haptics", [](Context& c, const Args&) { printHaptics(c.host, c.out); }},
             // The ads.

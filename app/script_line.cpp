@@ -107,6 +107,7 @@ const std::vector<CommandSyntax>& scriptCommands() {
         {"quiet", "quiet", 0, 0, {}},
         {"contact", "contact G", 1, 1, {K::Grade}},
         {"prop", "prop KIND", 1, 1, {}},
+        {"open-ui", "open-ui NAME", 1, 1, {}},
         {"sounds", "sounds", 0, 0, {}},
         {"haptics", "haptics", 0, 0, {}},
         {"ads", "ads", 0, 0, {}},
