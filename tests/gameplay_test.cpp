@@ -20,6 +20,7 @@
 #include "tests/support/game_fixture.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
+#include "ui/recur_ui.h"
 
 using namespace quorl;
 
@@ -185,6 +186,8 @@ TEST_F(RunTest, GradeDrawsClampToTheGradesAndAnOddLastIsGradeOne) {
 
 TEST_F(RunTest, ATideNeedsMoreThanThirtySecondsOfPausesAndEndsAfterTen) {
     startRun(1);
+    // No contacts for the player, so no death freezes the field behind the revive screen.
+    player().Coll()->node().setActive(false);
     sm().TideTime = 30;  // exactly 30 at the next resumption is not enough
     const char* start = "大虫虫来啦！！！！！！！！！！！！！";
     const char* end = "大虫虫结束了！！！！！！！！！！！！！";
@@ -319,8 +322,14 @@ TEST_F(RunTest, ContactsEatSmallerAndEqualAndHurtByTheGradeDifference) {
         EXPECT_EQ(player().Hp(), c.hp) << c.player << " meets " << c.creature;
         EXPECT_EQ(player().EX() > ex, c.eats) << c.player << " meets " << c.creature;
         EXPECT_EQ(player().IsPlay, c.hp > 0);
+        // A death opens the revive screen over a frozen field; declining ends the run.
+        auto* revive = GlobalCanvas::Instance().FindUI<RecurUI>("RecurUI", UILayer::Middle);
+        ASSERT_NE(revive, nullptr);
+        EXPECT_EQ(revive->node().activeSelf(), c.hp <= 0) << c.player << " meets " << c.creature;
+        EXPECT_EQ(eng().time().timeScale(), c.hp > 0 ? 1.0f : 0.0f);
+        if (c.hp <= 0) revive->OnNoBut();
     }
-    EXPECT_EQ(logCount("RecurUI"), 2) << "a death opens the revive screen";
+    EXPECT_EQ(logCount("未找到该UI界面：RecurUI"), 0);
 }
 
 TEST_F(RunTest, InvincibilityAfterAHitBlocksTheNextOnesForItsBlink) {
