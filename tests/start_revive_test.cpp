@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/ads_controller.h"
@@ -209,11 +210,12 @@ TEST_F(ScreensTest, WhileTheReelsSpinTheButtonsDoNothing) {
 TEST_F(ScreensTest, TheReelsShowTheChosenRoutesTexture) {
     initShell();
     const auto& routes = QuorlGameManager::Instance().LevelDataInfo.routeDatas;
-    for (int route : {1, 2}) {
-        GameTools::SetNowLevel(route);
+    // A stored route that cannot be played shows route 1's reels, as its run plays route 1.
+    for (auto [stored, route] : {std::pair{1, 1}, {2, 2}, {7, 1}, {0, 1}}) {
+        GameTools::SetNowLevel(stored);
         gc().OpenUI("StartUI");
         for (int k = 1; k <= 3; ++k) {
-            EXPECT_EQ(reel(k).texture(), routes[size_t(route - 1)].RandomSprite) << route << " reel " << k;
+            EXPECT_EQ(reel(k).texture(), routes[size_t(route - 1)].RandomSprite) << stored << " reel " << k;
             EXPECT_GE(reel(k).uvRect().y, 0.0f);
             EXPECT_LE(reel(k).uvRect().y, 1.0f);
         }
