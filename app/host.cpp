@@ -84,6 +84,13 @@ int Host::runWindow() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     while (window.pumpEvents(*engine_)) {
+        if (engine_->suspended()) {
+            // Away: nothing runs, the last frame stays up, and the time away is no frame's.
+            if (window.takeRedraw()) window.draw(engine_->scene());
+            window.waitForEvent(250);
+            last = clock::now();
+            continue;
+        }
         auto now = clock::now();
         auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
         last = now;

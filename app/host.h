@@ -31,7 +31,8 @@ public:
     /// Headless: draws the scene off screen and writes it as a PNG.
     void screenshot(const std::filesystem::path& file);
 
-    /// The window loop until the window closes.
+    /// The window loop until the window closes. While the window is away (unfocused or minimised)
+    /// the engine is suspended and the loop sleeps on the window's events.
     int runWindow();
     /// The headless loop for --seconds (or until killed).
     int runHeadless();

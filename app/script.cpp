@@ -11,6 +11,7 @@
 #include "app/game_commands.h"
 #include "app/game_glue.h"
 #include "app/host.h"
+#include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
 
 namespace app {
@@ -40,11 +41,49 @@ engine::Vec2 centreOnScreen(Context& c, engine::Node& n) {
     return c.host.engine().platform().worldToScreen(r.min + r.size * 0.5f);
 }
 
-json tree(const engine::Node& n) {
-    json j{{"name", n.name()}, {"active", n.activeSelf()}};
+// Rounded so floats read as authored (0.3, not 0.30000001192092896; 590, not 590.0).
+nlohmann::ordered_json shown(float v) {
+    const double r = std::round(double(v) * 1e4) / 1e4;
+    if (r == std::trunc(r) && std::abs(r) < 1e15) return int64_t(r);
+    return r;
+}
+
+const char* fillMethodName(engine::FillMethod m) {
+    switch (m) {
+        case engine::FillMethod::Horizontal:
+            return "horizontal";
+        case engine::FillMethod::Radial:
+            return "radial";
+        case engine::FillMethod::None:
+            break;
+    }
+    return "none";
+}
+
+// A node and the values its components show, in key order; only the keys of components it has.
+nlohmann::ordered_json tree(const engine::Node& n) {
+    nlohmann::ordered_json j{{"name", n.name()}, {"active", n.activeSelf()}};
+    if (n.hasRect()) j["pos"] = {shown(n.anchoredPosition().x), shown(n.anchoredPosition().y)};
+    if (auto* i = n.get<engine::Image>()) {
+        j["fill"] = shown(i->fillAmount());
+        if (i->fillMethod() != engine::FillMethod::None) j["fillMethod"] = fillMethodName(i->fillMethod());
+    }
+    if (auto* r = n.get<engine::RawImage>()) {
+        const auto& uv = r->uvRect();
+        j["uv"] = {shown(uv.x), shown(uv.y), shown(uv.w), shown(uv.h)};
+    }
     if (auto* t = n.get<engine::Text>()) j["text"] = t->text();
+    if (auto* b = n.get<engine::Button>()) j["button"] = {{"interactable", b->interactable()}};
+    if (auto* t = n.get<engine::Toggle>())
+        j["toggle"] = {
+            {"isOn", t->isOn()}, {"interactable", t->interactable()}, {"group", t->group() != nullptr}};
+    if (auto* s = n.get<engine::Slider>()) j["slider"] = shown(s->value());
+    if (auto* g = n.get<engine::CanvasGroup>())
+        j["canvasGroup"] = {{"alpha", shown(g->alpha())}, {"input", g->inputEnabled()}};
+    if (auto* a = n.get<engine::Armature>())
+        j["armature"] = {{"animation", a->animation()}, {"playing", a->playing()}};
     if (!n.children().empty()) {
-        json kids = json::array();
+        auto kids = nlohmann::ordered_json::array();
         for (auto* c : n.children())
             if (!c->destroyed()) kids.push_back(tree(*c));
         j["children"] = kids;
@@ -134,7 +173,7 @@ const std::map<std::string, Runner>& runners() {
                      c.out << tree(node(c, a[0])).dump() << '\n';
                      return;
                  }
-                 json roots = json::array();
+                 auto roots = nlohmann::ordered_json::array();
                  for (auto* r : c.host.engine().scene().roots())
                      if (!r->destroyed()) roots.push_back(tree(*r));
                  c.out << roots.dump() << '\n';

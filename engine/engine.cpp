@@ -71,7 +71,18 @@ void Engine::removePresentationTicker(const void* key) {
     if (!ticking_) std::erase_if(tickers_, [](const auto& t) { return !t->key; });
 }
 
+void Engine::setSuspended(bool on) {
+    if (on == suspended_) return;
+    suspended_ = on;
+    on ? audio_->suspend() : audio_->resume();
+    log_.info(on ? "engine: suspended in the background" : "engine: resumed");
+}
+
 void Engine::frame(int64_t realDeltaUs) {
+    if (suspended_) {
+        platform_.reapLaunched();
+        return;
+    }
     const int64_t presentDelta = std::max<int64_t>(realDeltaUs, 0);
     presentationUs_ += presentDelta;
     // A ticker may remove itself or add another: those added run from the next frame on.

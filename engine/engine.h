@@ -1,5 +1,9 @@
 #pragma once
-// One frame, in order (Engine::frame):
+// One frame, in order (Engine::frame). While the engine is suspended (the window lost focus or was
+// minimised: the game sits in the background as a phone app does) a frame runs none of these steps:
+// no clock advances (presentation, real or game time), so routines waiting in real time are held
+// too and have the rest of their wait to go on return; the main-thread queue keeps what is posted
+// until then; every playing sound is paused.
 //   0. the presentation clock advances by the frame's real time and the presentation tickers run
 //      (the ad SDK's timers), whether or not the game is paused;
 //   1. input is latched and UI presses and clicks are dispatched. While a modal root is up (a
@@ -105,6 +109,10 @@ public:
     /// Called at step 0 of every frame with the frame's real time in µs, until removed by `key`.
     void addPresentationTicker(const void* key, std::function<void(int64_t)> tick);
     void removePresentationTicker(const void* key);
+    /// Suspends everything (see the frame order above) until called with false, when every sound
+    /// that was paused plays on from where it stopped. Nothing but the window calls it.
+    void setSuspended(bool on);
+    bool suspended() const { return suspended_; }
     /// Pauses the game and routes all input to `root`'s subtree until cleared (nullptr).
     void setModalRoot(Node* root) { modal_ = root; }
     Node* modalRoot() const { return modal_.get(); }
@@ -137,6 +145,7 @@ private:
     };
     std::vector<std::unique_ptr<Ticker>> tickers_;  // stay put while one runs and others are added
     int ticking_ = 0;
+    bool suspended_ = false;
     Ref<Node> modal_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Resources> resources_;

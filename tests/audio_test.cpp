@@ -180,6 +180,40 @@ TEST_P(AudioModes, EventsRecordEachCallWithTheSourceSettings) {
     EXPECT_TRUE(audio.takeEvents().empty());
 }
 
+// Suspending holds what was playing and only that: a source the game had paused stays paused at
+// the return, and one the game starts meanwhile waits for the return.
+TEST_P(AudioModes, SuspendHoldsPlayingSourcesAndResumesOnlyThem) {
+    auto playing = audio.createSource(), paused = audio.createSource(), later = audio.createSource();
+    for (auto s : {playing, paused, later}) audio.setClip(s, clip);
+    audio.play(playing);
+    audio.play(paused);
+    audio.advance(0.25);
+    audio.pause(paused);
+    audio.takeEvents();
+
+    audio.suspend();
+    EXPECT_TRUE(audio.suspended());
+    audio.advance(0.25);
+    EXPECT_EQ(audio.state(playing), SourceState::Paused);
+    EXPECT_NEAR(audio.position(playing), 0.25, kTol);
+    audio.play(later);
+    audio.advance(0.25);
+    EXPECT_EQ(audio.state(later), SourceState::Paused);
+    EXPECT_NEAR(audio.position(later), 0.0, kTol);
+
+    audio.resume();
+    audio.advance(0.25);
+    EXPECT_EQ(audio.state(playing), SourceState::Playing);
+    EXPECT_NEAR(audio.position(playing), 0.5, kTol);
+    EXPECT_EQ(audio.state(paused), SourceState::Paused);
+    EXPECT_NEAR(audio.position(paused), 0.25, kTol);
+    EXPECT_EQ(audio.state(later), SourceState::Playing);
+    EXPECT_NEAR(audio.position(later), 0.25, kTol);
+    const auto events = audio.takeEvents();
+    ASSERT_EQ(events.size(), 1u);  // only the game's own play
+    EXPECT_EQ(events[0].kind, AudioEvent::Play);
+}
+
 INSTANTIATE_TEST_SUITE_P(, AudioModes, ::testing::Values(Audio::Mode::Recording, Audio::Mode::Loopback),
                          [](const auto& info) { return modeName(info.param); });
 
@@ -333,6 +367,15 @@ TEST(Audio, DeviceModeRestartsAndResumesOnTheDefaultDevice) {
     audio.play(src);
     EXPECT_EQ(audio.state(src), SourceState::Playing);
     EXPECT_LT(audio.position(src), paused);
+
+    // Suspended, the device stops mixing and the source waits where it was.
+    audio.suspend();
+    const double held = audio.position(src);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(audio.state(src), SourceState::Paused);
+    EXPECT_EQ(audio.position(src), held);
+    audio.resume();
+    EXPECT_TRUE(waitFor([&] { return audio.position(src) > held; }));
 
     audio.stop(src);
     EXPECT_EQ(audio.state(src), SourceState::Stopped);

@@ -1,7 +1,11 @@
 // The driver as another program sees it: answers come back one at a time over a pipe, and a bad
 // line stops the script with its line number.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/support/driver_process.h"
@@ -44,6 +48,61 @@ TEST(Driver, ABadLineStopsTheScriptNamingItsLine) {
         EXPECT_NE(e.find(needle), std::string::npos) << line << " gave " << e;
         EXPECT_EQ(d.finish(), 1) << line;
     }
+}
+
+// `tree` gives each node the values its components hold and nothing else: a node without a
+// rectangle or components has only its name and switch.
+TEST(Driver, TreeShowsTheValuesOfEachComponent) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quorl_tree_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "Widgets.json") << R"({
+     "name": "Root",
+     "components": [{"type": "Canvas"}],
+     "children": [
+      {"name": "Plain"},
+      {"name": "Panel", "rect": {"size": [200, 100], "pos": [12.5, -40]},
+       "components": [{"type": "CanvasGroup", "alpha": 0.3, "input": false}]},
+      {"name": "Ring", "rect": {"size": [100, 100]},
+       "components": [{"type": "Image", "fill": 0.25, "fillMethod": "radial"}]},
+      {"name": "Bar", "rect": {"size": [100, 10]}, "components": [{"type": "Image"}]},
+      {"name": "Reel", "rect": {"size": [100, 100]},
+       "components": [{"type": "RawImage", "uv": [0, 4.6, 1, 0.2]}]},
+      {"name": "Label", "rect": {"size": [100, 40]}, "components": [{"type": "Text", "text": "LV.3"}]},
+      {"name": "Go", "rect": {"size": [100, 40]}, "components": [{"type": "Button", "interactable": false}]},
+      {"name": "Group", "rect": {"size": [100, 100]}, "components": [{"type": "ToggleGroup"}]},
+      {"name": "A", "rect": {"size": [50, 50]},
+       "components": [{"type": "Toggle", "isOn": true, "group": "Group"}]},
+      {"name": "B", "rect": {"size": [50, 50]}, "components": [{"type": "Toggle", "interactable": false}]},
+      {"name": "Anim", "rect": {"size": [50, 50]},
+       "components": [{"type": "Armature", "data": "Art/Props/bomb", "animation": "idle"}]},
+      {"name": "Still", "rect": {"size": [50, 50]}, "components": [{"type": "Armature", "data": "Art/Props/bomb"}]}
+     ]
+    })";
+    quorl_test::DriverProcess d({"--headless", "--memory-store", "--template", (dir / "Widgets").string()});
+    d.send("tree Root");
+    const std::string answer = d.answer();
+    const auto got = nlohmann::json::parse(answer, nullptr, false);
+    ASSERT_FALSE(got.is_discarded()) << answer;
+    EXPECT_EQ(answer.find("Root"), 9u) << "the name comes first: " << answer;
+    const auto want = nlohmann::json::parse(R"({"name": "Root", "active": true, "children": [
+      {"name": "Plain", "active": true},
+      {"name": "Panel", "active": true, "pos": [12.5, -40], "canvasGroup": {"alpha": 0.3, "input": false}},
+      {"name": "Ring", "active": true, "pos": [0, 0], "fill": 0.25, "fillMethod": "radial"},
+      {"name": "Bar", "active": true, "pos": [0, 0], "fill": 1},
+      {"name": "Reel", "active": true, "pos": [0, 0], "uv": [0, 4.6, 1, 0.2]},
+      {"name": "Label", "active": true, "pos": [0, 0], "text": "LV.3"},
+      {"name": "Go", "active": true, "pos": [0, 0], "button": {"interactable": false}},
+      {"name": "Group", "active": true, "pos": [0, 0]},
+      {"name": "A", "active": true, "pos": [0, 0], "toggle": {"isOn": true, "interactable": true, "group": true}},
+      {"name": "B", "active": true, "pos": [0, 0], "toggle": {"isOn": false, "interactable": false, "group": false}},
+      {"name": "Anim", "active": true, "pos": [0, 0], "armature": {"animation": "idle", "playing": true}},
+      {"name": "Still", "active": true, "pos": [0, 0], "armature": {"animation": "", "playing": false}}
+    ]})");
+    EXPECT_EQ(got, want) << answer;
+
+    EXPECT_EQ(d.finish(), 0);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/armature.h"
+#include "engine/time/routine.h"
 #include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
 
@@ -520,4 +523,143 @@ TEST_F(PresenterTest, WindowMapsPointerIntoTheViewport) {
     EXPECT_FALSE(window.pumpEvents(engine_));
 }
 
+// What a window that goes away does to the game: unfocused or minimised (hidden) suspends it; it
+// runs again when it gains the focus while on screen, or is restored. Only the last of a batch of
+// events counts, and events of another window change nothing.
+TEST_F(PresenterTest, WindowAwaySuspendsTheGameUntilItIsBack) {
+    enum : Uint8 {
+        Lost = SDL_WINDOWEVENT_FOCUS_LOST,
+        Gained = SDL_WINDOWEVENT_FOCUS_GAINED,
+        Minimised = SDL_WINDOWEVENT_MINIMIZED,
+        Restored = SDL_WINDOWEVENT_RESTORED,
+        Hidden = SDL_WINDOWEVENT_HIDDEN,
+        Shown = SDL_WINDOWEVENT_SHOWN,
+        OtherWindowLost = 0xFF,
+    };
+    struct Case {
+        std::vector<Uint8> events;
+        bool suspended;
+    };
+    const Case cases[] = {
+        {{Lost}, true},
+        {{Lost, Gained}, false},
+        {{Minimised}, true},
+        {{Minimised, Restored}, false},
+        {{Hidden}, true},
+        {{Hidden, Shown}, false},
+        {{Minimised, Lost, Restored}, false},  // a bare X server gives back no focus
+        {{Minimised, Gained}, true},
+        {{Gained, Lost}, true},
+        {{Hidden, Shown, Lost}, true},
+        {{OtherWindowLost}, false},
+    };
+    for (const Case& c : cases) {
+        SdlPresenter window(SdlPresenter::Mode::Window, 450, 800);
+        const Uint32 id = SDL_GetWindowID(window.window());
+        window.pumpEvents(engine_);  // what the dummy driver sent on opening
+        const size_t logged = engine_.log().lines().size();
+        for (Uint8 kind : c.events) {
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.windowID = kind == OtherWindowLost ? id + 1 : id;
+            e.window.event = kind == OtherWindowLost ? Uint8(SDL_WINDOWEVENT_FOCUS_LOST) : kind;
+            SDL_PushEvent(&e);
+        }
+        window.pumpEvents(engine_);
+        EXPECT_EQ(engine_.suspended(), c.suspended)
+            << "after " << c.events.size() << " events, first " << int(c.events.front());
+        EXPECT_EQ(engine_.log().lines().size(), logged + (c.suspended ? 1 : 0));  // no flicker
+        engine_.setSuspended(false);
+    }
+}
+
+// While suspended no frame runs: no clock moves (a real-time wait is held, not cut short), no
+// update, routine or tween; playing sounds pause and play on where they were; a held pointer is
+// let go and presses meanwhile are not the game's.
+TEST_F(PresenterTest, SuspendedGameHoldsEverythingAndPlaysOnWhenBack) {
+    struct Probe : Component {
+        Probe() : Component(Update) {}
+        int updates = 0;
+        bool woke = false;
+        void update(float) override { ++updates; }
+        Routine wakeAfterRealSecond() {
+            co_await WaitReal{1.0};
+            woke = true;
+        }
+    };
+    auto& group = box({0, 0}, {100, 100}).add<CanvasGroup>();
+    auto& probe = group.node().add<Probe>();
+    engine_.routines().start(probe, "wake", probe.wakeAfterRealSecond());
+    engine_.tweens().fade(group, 0, 2);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = "music";
+    clip->sampleRate = 1000;
+    clip->channels = 1;
+    clip->samples.assign(10000, 0);  // 10 s
+    Audio& audio = engine_.audio();
+    const auto music = audio.createSource();
+    audio.setClip(music, clip);
+    audio.play(music);
+
+    SdlPresenter window(SdlPresenter::Mode::Window, 450, 800);
+    window.attach(engine_);
+    window.pumpEvents(engine_);
+    const Uint32 id = SDL_GetWindowID(window.window());
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    auto windowEvent = [&](Uint8 kind) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = kind;
+        push(e);
+        window.pumpEvents(engine_);
+    };
+    auto mouse = [&](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = 100;
+        e.button.y = 200;
+        push(e);
+        window.pumpEvents(engine_);
+    };
+
+    mouse(SDL_MOUSEBUTTONDOWN);
+    engine_.frame(500000);
+    EXPECT_TRUE(engine_.input().held());
+    const auto frame = engine_.time().frame();
+    const auto presented = engine_.presentationUs();
+    const float alpha = group.alpha();
+    EXPECT_NEAR(audio.position(music), 0.5, 1e-9);
+
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_TRUE(engine_.suspended());
+    EXPECT_TRUE(window.takeRedraw());
+    EXPECT_EQ(audio.state(music), SourceState::Paused);
+    mouse(SDL_MOUSEBUTTONUP);
+    mouse(SDL_MOUSEBUTTONDOWN);  // the click that brings the window back, before its focus arrives
+    for (int i = 0; i < 10; ++i) engine_.frame(1000000);
+    EXPECT_EQ(engine_.time().frame(), frame);
+    EXPECT_EQ(engine_.time().realUs(), 500000);
+    EXPECT_EQ(engine_.presentationUs(), presented);
+    EXPECT_EQ(probe.updates, 1);
+    EXPECT_FALSE(probe.woke);
+    EXPECT_EQ(group.alpha(), alpha);
+    EXPECT_NEAR(audio.position(music), 0.5, 1e-9);
+
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_FALSE(engine_.suspended());
+    EXPECT_EQ(audio.state(music), SourceState::Playing);
+    mouse(SDL_MOUSEBUTTONUP);
+    engine_.frame(400000);
+    EXPECT_TRUE(engine_.input().releasedThisFrame());
+    EXPECT_FALSE(engine_.input().pressedThisFrame());
+    EXPECT_FALSE(engine_.input().held());
+    EXPECT_FALSE(probe.woke);  // 0.9 s of real time so far
+    EXPECT_LT(group.alpha(), alpha);
+    EXPECT_NEAR(audio.position(music), 0.9, 1e-9);
+    engine_.frame(100000);
+    EXPECT_TRUE(probe.woke);
+}
 }  // namespace

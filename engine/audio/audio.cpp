@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/core/asset_error.h"
@@ -86,6 +87,7 @@ void Audio::setClip(SourceId id, std::shared_ptr<const AudioClip> clip) {
     if (Source* s = find(id, "setClip")) {
         backend_->setClip(s->handle, clip);
         s->clip = std::move(clip);
+        s->held = false;
     }
 }
 
@@ -115,6 +117,10 @@ void Audio::play(SourceId id) {
     if (Source* s = find(id, "play")) {
         record(AudioEvent::Play, *s);
         backend_->play(s->handle);
+        if (suspended_ && backend_->state(s->handle) == SourceState::Playing) {
+            backend_->pause(s->handle);
+            s->held = true;
+        }
     }
 }
 
@@ -122,6 +128,7 @@ void Audio::pause(SourceId id) {
     if (Source* s = find(id, "pause")) {
         record(AudioEvent::Pause, *s);
         backend_->pause(s->handle);
+        s->held = false;
     }
 }
 
@@ -129,6 +136,7 @@ void Audio::stop(SourceId id) {
     if (Source* s = find(id, "stop")) {
         record(AudioEvent::Stop, *s);
         backend_->stop(s->handle);
+        s->held = false;
     }
 }
 
@@ -145,6 +153,25 @@ double Audio::position(SourceId id) const {
 void Audio::advance(double realSeconds) {
     lastMix_.clear();
     backend_->advance(realSeconds, lastMix_);
+}
+
+void Audio::suspend() {
+    if (suspended_) return;
+    suspended_ = true;
+    for (auto& [id, s] : sources_)
+        if (backend_->state(s.handle) == SourceState::Playing) {
+            backend_->pause(s.handle);
+            s.held = true;
+        }
+    backend_->setDevicePaused(true);
+}
+
+void Audio::resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    backend_->setDevicePaused(false);
+    for (auto& [id, s] : sources_)
+        if (std::exchange(s.held, false)) backend_->play(s.handle);
 }
 
 void Audio::setListenerGain(float gain) { backend_->setListenerGain(gain > 0.0f ? gain : 0.0f); }

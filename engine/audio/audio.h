@@ -97,6 +97,15 @@ public:
     /// Master gain applied to every source, clamped to >= 0.
     void setListenerGain(float gain);
 
+    /// Holds all sound, as a phone does for an app sent to the background: every playing source
+    /// pauses where it is and the device stops mixing. While suspended, play() starts or restarts a
+    /// source as usual but holds it paused; pause(), stop() and a new clip release the hold. Neither
+    /// call is recorded as an event (they are not the game's).
+    void suspend();
+    /// Plays on every source suspend() paused (or play() started meanwhile), from where it was.
+    void resume();
+    bool suspended() const { return suspended_; }
+
     /// Every play/pause/stop since the last call, oldest first (recorded in every mode; cleared by
     /// the call). Keeps at most the last kMaxEvents.
     std::vector<AudioEvent> takeEvents();
@@ -114,6 +123,7 @@ private:
         float volume = 1.0f;
         float pitch = 1.0f;
         bool loop = false;
+        bool held = false;  // paused by suspend(), to play on at resume()
     };
 
     Source* find(SourceId id, const char* operation);
@@ -127,6 +137,7 @@ private:
     std::deque<AudioEvent> events_;
     std::vector<int16_t> lastMix_;
     int unknownWarnings_ = 0;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

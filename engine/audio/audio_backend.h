@@ -33,6 +33,9 @@ public:
     /// Lets `seconds` of real time pass; a loopback device appends what it mixed to `mix`.
     virtual void advance(double seconds, std::vector<int16_t>& mix) = 0;
     virtual void setListenerGain(float gain) = 0;
+    /// Stops or restarts the device's mixing as a whole (sources keep their state); a backend
+    /// without a mixer of its own ignores it.
+    virtual void setDevicePaused(bool) {}
 };
 
 /// Keeps each source's state and position by the clock advance() gives; no sound is made.

@@ -26,7 +26,15 @@ std::string alcErrorText(ALCdevice* device) {
 class OpenAlBackend final : public AudioBackend {
 public:
     OpenAlBackend(Log& log, ALCdevice* device, ALCcontext* context, LPALCRENDERSAMPLESSOFT render)
-        : log_(log), device_(device), context_(context), render_(render) {}
+        : log_(log), device_(device), context_(context), render_(render) {
+        // A real device's mixer runs on its own thread even when every source is paused.
+        if (!render_ && alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")) {
+            pauseDevice_ =
+                reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, "alcDevicePauseSOFT"));
+            resumeDevice_ =
+                reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device_, "alcDeviceResumeSOFT"));
+        }
+    }
 
     ~OpenAlBackend() override {
         use();
@@ -156,6 +164,11 @@ public:
         check("alListenerf(AL_GAIN)");
     }
 
+    void setDevicePaused(bool paused) override {
+        if (!pauseDevice_ || !resumeDevice_) return;
+        paused ? pauseDevice_(device_) : resumeDevice_(device_);
+    }
+
 private:
     struct Source {
         ALuint al = 0;
@@ -234,6 +247,8 @@ private:
     ALCdevice* device_;
     ALCcontext* context_;
     LPALCRENDERSAMPLESSOFT render_;  // set for the loopback device only
+    LPALCDEVICEPAUSESOFT pauseDevice_ = nullptr;
+    LPALCDEVICERESUMESOFT resumeDevice_ = nullptr;
     std::unordered_map<int, Source> sources_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
     int next_ = 1;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/asset_error.h"
@@ -215,13 +216,46 @@ bool SdlPresenter::pumpEvents(Engine& engine) {
                 open = false;
                 break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                    ev.window.event == SDL_WINDOWEVENT_RESIZED) {
-                    updateViewport();
-                    engine.platform().setScreenSize(viewport_.w, viewport_.h);
+                if (ev.window.windowID != SDL_GetWindowID(window_)) break;
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        updateViewport();
+                        engine.platform().setScreenSize(viewport_.w, viewport_.h);
+                        redraw_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        redraw_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        unfocused_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        unfocused_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        minimised_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        // Back on screen is back, focused or not: a bare X server gives no focus
+                        // to a window mapped again, and a game stuck paused there is worse.
+                        minimised_ = unfocused_ = false;
+                        break;
+                    default:
+                        break;
+                }
+                if (away()) {
+                    // A phone cancels the touches of an app it sends away: the drag ends.
+                    heldButton_ = 0;
+                    fingerDown_ = false;
+                    in.pointerUp();
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                if (away()) break;
                 if (ev.button.which == SDL_TOUCH_MOUSEID || heldButton_ || fingerDown_) break;
                 heldButton_ = ev.button.button;
                 lastPointer_ = toViewportPixels(float(ev.button.x), float(ev.button.y));
@@ -244,7 +278,7 @@ bool SdlPresenter::pumpEvents(Engine& engine) {
             case SDL_FINGERUP: {
                 // Only the first finger down drives the pointer, until it lifts.
                 if (ev.type == SDL_FINGERDOWN) {
-                    if (fingerDown_ || heldButton_) break;
+                    if (fingerDown_ || heldButton_ || away()) break;
                     fingerDown_ = true;
                     finger_ = ev.tfinger.fingerId;
                 } else if (!fingerDown_ || ev.tfinger.fingerId != finger_) {
@@ -270,7 +304,7 @@ bool SdlPresenter::pumpEvents(Engine& engine) {
                 if (k == SDLK_F11) {
                     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                } else if (k >= SDLK_a && k <= SDLK_z) {
+                } else if (k >= SDLK_a && k <= SDLK_z && !away()) {
                     in.keyDown(std::string(1, char('A' + (k - SDLK_a))));
                 }
                 break;
@@ -279,8 +313,19 @@ bool SdlPresenter::pumpEvents(Engine& engine) {
                 break;
         }
     }
+    // Once per batch, so the hide-and-show a window makes as it opens suspends nothing.
+    if (away() != engine.suspended()) {
+        if (away()) redraw_ = true;
+        engine.setSuspended(away());
+    }
     return open;
 }
+
+void SdlPresenter::waitForEvent(int timeoutMs) {
+    if (window_) SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+bool SdlPresenter::takeRedraw() { return std::exchange(redraw_, false); }
 
 SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const Picture>& picture) {
     const Picture* p = picture.get();

@@ -58,8 +58,17 @@ public:
     /// Tells the engine the viewport's size, so pointer positions map onto the canvas.
     void attach(Engine& engine);
     /// Window mode: turns pending window events into input (pointer in viewport pixels, y up; letter
-    /// keys), follows resizes and F11 (full screen). Returns false once the window is closed.
+    /// keys), follows resizes and F11 (full screen), and suspends the engine while the window is
+    /// unfocused or minimised (hidden), resuming it when it gains the focus or is restored (shown).
+    /// A suspended game gets no input: a held pointer is released as it goes. Returns false once
+    /// the window is closed.
     bool pumpEvents(Engine& engine);
+    /// Window mode: blocks until an event is pending or `timeoutMs` passed, leaving it for
+    /// pumpEvents (a suspended game waits here instead of spinning).
+    void waitForEvent(int timeoutMs);
+    /// Window mode: true once after the window was exposed or resized, or the game was suspended:
+    /// what a suspended game must redraw, since it draws nothing otherwise.
+    bool takeRedraw();
 
     void draw(const Scene& scene) override;
     void saveScreenshot(const Scene& scene, const std::filesystem::path& file) override;
@@ -127,6 +136,11 @@ private:
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<ArmatureRenderer> armatures_;
     uint64_t frame_ = 0;
+
+    // Why the window suspends the game; it starts focused and shown.
+    bool unfocused_ = false, minimised_ = false;
+    bool away() const { return unfocused_ || minimised_; }
+    bool redraw_ = false;
 
     // Pointer state across events: which mouse button or finger owns the press.
     int heldButton_ = 0;
