@@ -171,7 +171,9 @@ int renderFrames(const std::filesystem::path& out, const std::filesystem::path& 
     const int cw = int(size.x * 1.15f * pxPerUnit) + 10, ch = int(size.y * 1.15f * pxPerUnit) + 30;
     const int n = 8;
     Sheet sheet(cw * n / 2, ch * 2);
-    sheet.picture(assets / (resource.find("R2_") != std::string::npos ? "Art/Ground/route2.png" : "Art/Ground/route1.png"),
+    const bool reef = resource.find("R2_") != std::string::npos || resource.find("anim2") != std::string::npos ||
+                      resource.find("route2") != std::string::npos;
+    sheet.picture(assets / (reef ? "Art/Ground/route2.png" : "Art/Ground/route1.png"),
                   {0, 0, cw * n / 2, ch * 2});
     for (int k = 0; k < n; ++k) {
         const float cx = float(k % (n / 2)) * float(cw) + float(cw) / 2, cy = float(k / (n / 2)) * float(ch) + float(ch - 20) / 2;

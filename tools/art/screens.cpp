@@ -196,11 +196,11 @@ Image glyph(int size, const std::function<float(float, float)>& d) {
 
 Image iconMusic() {
     return glyph(64, [](float x, float y) {
-        auto head = [](float x, float y, float cx, float cy) { return std::hypot((x - cx) / 1.25f, (y - cy)) * 1.0f - 6.5f; };
+        auto head = [](float x, float y, float cx, float cy) { return std::hypot((x - cx) / 1.25f, y - cy) - 6.5f; };
         float d = unite(head(x, y, 19, 47), head(x, y, 43, 41));
         d = unite(d, segmentDistance(x, y, 26, 46, 26, 15) - 2.6f);
         d = unite(d, segmentDistance(x, y, 50, 40, 50, 9) - 2.6f);
-        d = unite(d, std::max({segmentDistance(x, y, 26, 15, 50, 9) - 5.0f, -1e9f}));
+        d = unite(d, segmentDistance(x, y, 26, 15, 50, 9) - 5.0f);  // the beam
         return d;
     });
 }
@@ -315,7 +315,7 @@ const Caption kCaptions[] = {
     {"no_thanks", "No thanks", "不用了", Look::Calm},
     {"triple", "x3 SCORE", "三倍得分", Look::Button},
     {"continue", "CONTINUE", "继续", Look::Button},
-    {"revive_title", "Second Chance?", "再来一次?", Look::Title},
+    {"revive_title", "Second Chance?", "再来一次？", Look::Title},
     {"end_title", "Run Over", "本局结束", Look::Title},
     {"score", "SCORE", "得分", Look::Label},
     {"best", "BEST", "最佳", Look::Label},
