@@ -198,9 +198,7 @@ struct Picture {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
     const uint8_t* at(int x, int y) const { return &rgba[size_t(y * w + x) * 4]; }
-    bool rowsEqual(int a, int b) const {
-        return std::equal(at(0, a), at(0, a) + size_t(w) * 4, at(0, b));
-    }
+    bool rowsEqual(int a, int b) const { return std::equal(at(0, a), at(0, a) + size_t(w) * 4, at(0, b)); }
 };
 
 Picture loadPicture(const std::string& path) {
@@ -230,19 +228,19 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         int w, h;
     };
     const Case fixed[] = {
-        {"Art/Routes/menu1", 720, 1280},         {"Art/Routes/menu2", 720, 1280},
-        {"Art/Routes/toggle1", 240, 240},        {"Art/Routes/toggle2", 240, 240},
-        {"Art/Routes/reel1", 160, 800},          {"Art/Routes/reel2", 160, 800},
-        {"Art/UI/Screens/boot_bg", 720, 1280},   {"Art/UI/Screens/button_green", 400, 120},
+        {"Art/Routes/menu1", 720, 1280},          {"Art/Routes/menu2", 720, 1280},
+        {"Art/Routes/toggle1", 240, 240},         {"Art/Routes/toggle2", 240, 240},
+        {"Art/Routes/reel1", 160, 800},           {"Art/Routes/reel2", 160, 800},
+        {"Art/UI/Screens/boot_bg", 720, 1280},    {"Art/UI/Screens/button_green", 400, 120},
         {"Art/UI/Screens/button_blue", 400, 120}, {"Art/UI/Screens/button_orange", 400, 120},
-        {"Art/UI/Screens/button_grey", 280, 90}, {"Art/UI/Screens/ad_mark", 64, 64},
-        {"Art/UI/Screens/bar_frame", 520, 48},   {"Art/UI/Screens/bar_fill", 500, 30},
-        {"Art/UI/Screens/reel_frame", 600, 260}, {"Art/UI/Screens/ring_bg", 300, 300},
-        {"Art/UI/Screens/ring_fill", 300, 300},  {"Art/UI/Screens/board", 640, 620},
-        {"Art/UI/Screens/row", 600, 70},         {"Art/UI/Screens/row_player", 600, 70},
-        {"Art/UI/Screens/close", 80, 80},        {"Art/UI/Screens/switch_on", 120, 64},
-        {"Art/UI/Screens/switch_off", 120, 64},  {"Art/UI/Screens/icon_music", 64, 64},
-        {"Art/UI/Screens/icon_sound", 64, 64},   {"Art/UI/Screens/icon_vibration", 64, 64},
+        {"Art/UI/Screens/button_grey", 280, 90},  {"Art/UI/Screens/ad_mark", 64, 64},
+        {"Art/UI/Screens/bar_frame", 520, 48},    {"Art/UI/Screens/bar_fill", 500, 30},
+        {"Art/UI/Screens/reel_frame", 600, 260},  {"Art/UI/Screens/ring_bg", 300, 300},
+        {"Art/UI/Screens/ring_fill", 300, 300},   {"Art/UI/Screens/board", 640, 620},
+        {"Art/UI/Screens/row", 600, 70},          {"Art/UI/Screens/row_player", 600, 70},
+        {"Art/UI/Screens/close", 80, 80},         {"Art/UI/Screens/switch_on", 120, 64},
+        {"Art/UI/Screens/switch_off", 120, 64},   {"Art/UI/Screens/icon_music", 64, 64},
+        {"Art/UI/Screens/icon_sound", 64, 64},    {"Art/UI/Screens/icon_vibration", 64, 64},
         {"Art/UI/Screens/icon_settings", 64, 64}, {"Art/UI/Screens/lock", 64, 64},
         {"Art/UI/Screens/shade", 16, 16},
     };
@@ -255,13 +253,27 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
     // Words: the logo, titles and captions, each in English and Chinese; the text keeps clear of every edge,
     // so nothing is cut, and the two languages are different pictures.
     const Case words[] = {
-        {"logo", 560, 300},          {"loading", 300, 80},         {"play", 300, 80},
-        {"worlds", 300, 80},         {"settings", 300, 80},        {"worlds_title", 480, 100},
-        {"settings_title", 480, 100}, {"spin", 300, 80},           {"revive", 300, 80},
-        {"no_thanks", 300, 80},      {"triple", 300, 80},          {"continue", 300, 80},
-        {"revive_title", 480, 100},  {"end_title", 480, 100},      {"score", 300, 80},
-        {"best", 300, 80},           {"music", 300, 80},           {"sound", 300, 80},
-        {"vibration", 300, 80},      {"garden", 300, 80},          {"reef", 300, 80},
+        {"logo", 560, 300},
+        {"loading", 300, 80},
+        {"play", 300, 80},
+        {"worlds", 300, 80},
+        {"settings", 300, 80},
+        {"worlds_title", 480, 100},
+        {"settings_title", 480, 100},
+        {"spin", 300, 80},
+        {"revive", 300, 80},
+        {"no_thanks", 300, 80},
+        {"triple", 300, 80},
+        {"continue", 300, 80},
+        {"revive_title", 480, 100},
+        {"end_title", 480, 100},
+        {"score", 300, 80},
+        {"best", 300, 80},
+        {"music", 300, 80},
+        {"sound", 300, 80},
+        {"vibration", 300, 80},
+        {"garden", 300, 80},
+        {"reef", 300, 80},
         {"leaderboard", 300, 80},
     };
     for (const Case& c : words) {
@@ -293,10 +305,12 @@ TEST(ScreenArtTest, ReelsTileWithoutASeamAndGrowFromTheBottomSection) {
         const Picture p = loadPicture(path);
         ASSERT_EQ(p.w, 160);
         ASSERT_EQ(p.h, 800);
-        // Every section starts and ends with the same rows as the picture's own ends, which meet when it wraps.
+        // Every section starts and ends with the same rows as the picture's own ends, which meet when it
+        // wraps.
         for (int k = 1; k < 5; ++k) {
             EXPECT_TRUE(p.rowsEqual(0, 160 * k)) << "top row of the section " << k << " from the top";
-            EXPECT_TRUE(p.rowsEqual(799, 160 * k - 1)) << "bottom row of the section " << k - 1 << " from the top";
+            EXPECT_TRUE(p.rowsEqual(799, 160 * k - 1))
+                << "bottom row of the section " << k - 1 << " from the top";
         }
         // Creatures have dark outlines; their spread across a section's upper part grows with the grade.
         auto spread = [&](int fromBottom) {
@@ -348,7 +362,8 @@ TEST(ScreenArtTest, MenuArmaturesPlayTheirAnimationsAndTheLockedEmblemIsDarkAndS
         std::vector<Uint32> px(size_t(240 * 240));
         double sum = 0;
         for (int y = 0; y < 240; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              y * surface->pitch);
             for (int x = 0; x < 240; ++x) {
                 px[size_t(y * 240 + x)] = row[x];
                 sum += ((row[x] >> 16) & 0xff) + ((row[x] >> 8) & 0xff) + (row[x] & 0xff);
