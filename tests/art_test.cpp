@@ -1,9 +1,13 @@
 // The generated art as the game meets it: every creature model and prop template instantiated from the
 // shipped assets and held to the shape the game's code relies on.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +189,197 @@ TEST(ArmatureFormatTest, NumbersBeyondTenThousandAreRefusedNamingTheField) {
                 << e.what();
         }
     }
+}
+
+// --- The screens' pictures -----------------------------------------------------------------------
+
+// A shipped PNG as straight RGBA bytes.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(int x, int y) const { return &rgba[size_t(y * w + x) * 4]; }
+    bool rowsEqual(int a, int b) const { return std::equal(at(0, a), at(0, a) + size_t(w) * 4, at(0, b)); }
+};
+
+Picture loadPicture(const std::string& path) {
+    Picture p;
+    const std::string file = std::string(QUORL_SOURCE_ASSETS) + "/" + path + ".png";
+    SDL_Surface* s = IMG_Load(file.c_str());
+    if (!s) {
+        ADD_FAILURE() << file << ": " << IMG_GetError();
+        return p;
+    }
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    p.w = c->w;
+    p.h = c->h;
+    p.rgba.resize(size_t(p.w * p.h) * 4);
+    for (int y = 0; y < p.h; ++y)
+        std::memcpy(&p.rgba[size_t(y * p.w) * 4], static_cast<const uint8_t*>(c->pixels) + y * c->pitch,
+                    size_t(p.w) * 4);
+    SDL_FreeSurface(c);
+    return p;
+}
+
+// The sizes the screens' templates are built to.
+TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
+    struct Case {
+        const char* path;
+        int w, h;
+    };
+    const Case fixed[] = {
+        {"Art/Routes/menu1", 720, 1280},          {"Art/Routes/menu2", 720, 1280},
+        {"Art/Routes/toggle1", 240, 240},         {"Art/Routes/toggle2", 240, 240},
+        {"Art/Routes/reel1", 160, 800},           {"Art/Routes/reel2", 160, 800},
+        {"Art/UI/Screens/boot_bg", 720, 1280},    {"Art/UI/Screens/button_green", 400, 120},
+        {"Art/UI/Screens/button_blue", 400, 120}, {"Art/UI/Screens/button_orange", 400, 120},
+        {"Art/UI/Screens/button_grey", 280, 90},  {"Art/UI/Screens/ad_mark", 64, 64},
+        {"Art/UI/Screens/bar_frame", 520, 48},    {"Art/UI/Screens/bar_fill", 500, 30},
+        {"Art/UI/Screens/reel_frame", 600, 260},  {"Art/UI/Screens/ring_bg", 300, 300},
+        {"Art/UI/Screens/ring_fill", 300, 300},   {"Art/UI/Screens/board", 640, 620},
+        {"Art/UI/Screens/row", 600, 70},          {"Art/UI/Screens/row_player", 600, 70},
+        {"Art/UI/Screens/close", 80, 80},         {"Art/UI/Screens/switch_on", 120, 64},
+        {"Art/UI/Screens/switch_off", 120, 64},   {"Art/UI/Screens/icon_music", 64, 64},
+        {"Art/UI/Screens/icon_sound", 64, 64},    {"Art/UI/Screens/icon_vibration", 64, 64},
+        {"Art/UI/Screens/icon_settings", 64, 64}, {"Art/UI/Screens/lock", 64, 64},
+        {"Art/UI/Screens/shade", 16, 16},
+    };
+    for (const Case& c : fixed) {
+        SCOPED_TRACE(c.path);
+        const Picture p = loadPicture(c.path);
+        EXPECT_EQ(p.w, c.w);
+        EXPECT_EQ(p.h, c.h);
+    }
+    // Words: the logo, titles and captions, each in English and Chinese; the text keeps clear of every edge,
+    // so nothing is cut, and the two languages are different pictures.
+    const Case words[] = {
+        {"logo", 560, 300},
+        {"loading", 300, 80},
+        {"play", 300, 80},
+        {"worlds", 300, 80},
+        {"settings", 300, 80},
+        {"worlds_title", 480, 100},
+        {"settings_title", 480, 100},
+        {"spin", 300, 80},
+        {"revive", 300, 80},
+        {"no_thanks", 300, 80},
+        {"triple", 300, 80},
+        {"continue", 300, 80},
+        {"revive_title", 480, 100},
+        {"end_title", 480, 100},
+        {"score", 300, 80},
+        {"best", 300, 80},
+        {"music", 300, 80},
+        {"sound", 300, 80},
+        {"vibration", 300, 80},
+        {"garden", 300, 80},
+        {"reef", 300, 80},
+        {"leaderboard", 300, 80},
+    };
+    for (const Case& c : words) {
+        SCOPED_TRACE(c.path);
+        Picture lang[2];
+        for (int i = 0; i < 2; ++i) {
+            lang[i] = loadPicture(std::string("Art/UI/Text/") + c.path + (i == 0 ? "_en" : "_cn"));
+            ASSERT_EQ(lang[i].w, c.w);
+            ASSERT_EQ(lang[i].h, c.h);
+            int edgeInk = 0, ink = 0;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const bool drawn = lang[i].at(x, y)[3] > 8;
+                    ink += drawn;
+                    edgeInk += drawn && (x < 2 || y < 2 || x >= c.w - 2 || y >= c.h - 2);
+                }
+            EXPECT_EQ(edgeInk, 0) << (i == 0 ? "_en" : "_cn") << " touches its edge";
+            EXPECT_GT(ink, c.w * c.h / 20) << (i == 0 ? "_en" : "_cn") << " is nearly empty";
+        }
+        EXPECT_NE(lang[0].rgba, lang[1].rgba);
+    }
+}
+
+// A reel shows through a window 0.2 of its height, moving up in v: its five sections must repeat with no
+// seam and hold the grades bottom to top.
+TEST(ScreenArtTest, ReelsTileWithoutASeamAndGrowFromTheBottomSection) {
+    for (const char* path : {"Art/Routes/reel1", "Art/Routes/reel2"}) {
+        SCOPED_TRACE(path);
+        const Picture p = loadPicture(path);
+        ASSERT_EQ(p.w, 160);
+        ASSERT_EQ(p.h, 800);
+        // Every section starts and ends with the same rows as the picture's own ends, which meet when it
+        // wraps.
+        for (int k = 1; k < 5; ++k) {
+            EXPECT_TRUE(p.rowsEqual(0, 160 * k)) << "top row of the section " << k << " from the top";
+            EXPECT_TRUE(p.rowsEqual(799, 160 * k - 1))
+                << "bottom row of the section " << k - 1 << " from the top";
+        }
+        // Creatures have dark outlines; their spread across a section's upper part grows with the grade.
+        auto spread = [&](int fromBottom) {
+            const int top = (4 - fromBottom) * 160;
+            int x0 = 160, x1 = -1;
+            for (int y = top + 8; y < top + 100; ++y)
+                for (int x = 0; x < 160; ++x) {
+                    const uint8_t* c = p.at(x, y);
+                    if (0.3f * c[0] + 0.59f * c[1] + 0.11f * c[2] < 70) {
+                        x0 = std::min(x0, x);
+                        x1 = std::max(x1, x);
+                    }
+                }
+            return x1 - x0;
+        };
+        EXPECT_GT(spread(0), 30) << "no creature in the bottom section";
+        EXPECT_GT(spread(4), spread(0) + 10) << "the top section must hold the largest grade";
+    }
+}
+
+// The menu's armatures load, fit the screen and play the animations the menu asks for; the route emblem is
+// lively when open and dark and still when locked.
+TEST(ScreenArtTest, MenuArmaturesPlayTheirAnimationsAndTheLockedEmblemIsDarkAndStill) {
+    auto load = [](const std::string& res) {
+        const std::string file = std::string(QUORL_SOURCE_ASSETS) + "/" + res + ".json";
+        std::ifstream in(file);
+        return engine::parseArmature(nlohmann::json::parse(in), file);
+    };
+    for (const char* res : {"Art/Menu/anim1", "Art/Menu/anim2"}) {
+        SCOPED_TRACE(res);
+        const auto data = load(res);
+        EXPECT_GT(engine::armatureDuration(*data, "idle"), 1.0f) << "a slow idle";
+        EXPECT_LE(data->size.x, 720);
+        EXPECT_LE(data->size.y, 1280);
+    }
+    const auto badge = load("Art/Menu/route2_badge");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 240, 240, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    // Mean brightness and the pixels of one pose over a white ground.
+    auto pose = [&](const char* anim, float t, double* brightness) {
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        SDL_RenderClear(renderer);
+        {
+            engine::ArmatureRenderer armatures(renderer);
+            armatures.draw(*badge, anim, t * engine::armatureDuration(*badge, anim), {120, 120}, 1, false, 1);
+            SDL_RenderFlush(renderer);
+        }
+        std::vector<Uint32> px(size_t(240 * 240));
+        double sum = 0;
+        for (int y = 0; y < 240; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              y * surface->pitch);
+            for (int x = 0; x < 240; ++x) {
+                px[size_t(y * 240 + x)] = row[x];
+                sum += ((row[x] >> 16) & 0xff) + ((row[x] >> 8) & 0xff) + (row[x] & 0xff);
+            }
+        }
+        *brightness = sum / (240.0 * 240 * 3);
+        return px;
+    };
+    double open0 = 0, open1 = 0, locked0 = 0, locked1 = 0;
+    const auto a = pose("newAnimation", 0, &open0), b = pose("newAnimation", 0.3f, &open1);
+    const auto c = pose("hei", 0, &locked0), d = pose("hei", 0.5f, &locked1);
+    EXPECT_NE(a, b) << "the open emblem moves";
+    EXPECT_EQ(c, d) << "the locked emblem stays still";
+    EXPECT_LT(locked0, open0 - 30) << "the locked emblem is dark";
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

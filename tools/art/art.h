@@ -23,11 +23,50 @@ constexpr float kEffectReference = 100;
 /// "maxgrade", "upex", "bomb", "doubleex".
 Json prop(const std::string& name);
 
+/// Where and how a creature's armature is copied into another one.
+struct Placement {
+    std::string prefix;  // put before every part name, so copies do not clash
+    Vec2 at;             // where the creature's origin lands
+    float scale = 1;
+    bool flip = false;   // faces left
+    std::string parent;  // an earlier part the creature's free parts hang from
+    std::string fromAnimation = "idle", toAnimation = "idle";
+    float seconds = 1;   // the new animation's cycle
+    float tempo = 1;     // motion speed against the creature's own cycle
+    int maxFrequency = 4;
+};
+/// Appends the parts of `creature` to `parts`, placed by `p`; only its `fromAnimation` motion is kept, retimed to
+/// whole cycles of `p.seconds`.
+void placeCreature(const Json& creature, const Placement& p, Json& parts);
+
+/// The menu's background animation for `route` ("idle"): a few of its creatures drifting and breathing in the
+/// top and bottom thirds of a 720 x 1280 screen, origin at the screen's centre.
+Json menuScene(int route);
+/// Radius of a route emblem's disc, in canvas units.
+constexpr float kBadgeRadius = 84;
+/// The route's emblem: its grade 2 creature on a gold-rimmed disc. "newAnimation" is lively, "hei" dark and
+/// still; `live` adds the halo and bubbles that only the animated copy has.
+Json routeBadge(int route, bool live);
+
 void writePictures(const std::filesystem::path& assets);
+/// Pictures of the screens around a run: shared pieces, route pictures, the boot background, and captions
+/// in English and Chinese. Reads the route armatures written before it.
+void writeScreenPictures(const std::filesystem::path& assets);
+
+/// One picture of the screens' catalogue: its path under assets/ without ".png", its size, and whether
+/// it exists once per language ("_en", "_cn").
+struct CataloguePicture {
+    std::string path;
+    int w, h;
+    bool localised;
+};
+const std::vector<CataloguePicture>& screenCatalogue();
 void writeTemplates(const std::filesystem::path& assets);
 
 /// Contact sheet of every creature, prop and effect.
 int renderSheet(const std::filesystem::path& out, const std::filesystem::path& assets);
+/// Contact sheet of the screens' pictures at real size, both languages, and frames of the menu armatures.
+int renderScreensSheet(const std::filesystem::path& out, const std::filesystem::path& assets);
 /// Frames of one armature across a cycle.
 int renderFrames(const std::filesystem::path& out, const std::filesystem::path& assets, const std::string& resource,
                  const std::string& animation, float pxPerUnit);

@@ -1,6 +1,7 @@
 // quorl-art: regenerates the game's procedural art under an assets folder, or draws contact sheets of it.
 //   quorl-art ASSETS_DIR
 //   quorl-art --sheet OUT.png ASSETS_DIR
+//   quorl-art --screens OUT.png ASSETS_DIR
 //   quorl-art --frames OUT.png ASSETS_DIR RESOURCE [ANIMATION [PX_PER_UNIT]]
 #include <SDL.h>
 
@@ -41,7 +42,11 @@ int generate(const std::filesystem::path& assets) {
     }
     for (const char* fx : {"upgrade", "firedragon", "sprite", "maxfx"}) armature(assets, std::string("Art/FX/") + fx, art::effect(fx));
     for (const char* p : {"maxgrade", "upex", "bomb", "doubleex"}) armature(assets, std::string("Art/Props/") + p, art::prop(p));
+    armature(assets, "Art/Menu/anim1", art::menuScene(1));
+    armature(assets, "Art/Menu/anim2", art::menuScene(2));
+    armature(assets, "Art/Menu/route2_badge", art::routeBadge(2, true));
     art::writePictures(assets);
+    art::writeScreenPictures(assets);
     art::writeTemplates(assets);
     std::printf("art written under %s\n", assets.string().c_str());
     return 0;
@@ -51,6 +56,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: quorl-art ASSETS_DIR\n"
                  "       quorl-art --sheet OUT.png ASSETS_DIR\n"
+                 "       quorl-art --screens OUT.png ASSETS_DIR\n"
                  "       quorl-art --frames OUT.png ASSETS_DIR RESOURCE [ANIMATION [PX_PER_UNIT]]\n");
     return 2;
 }
@@ -61,6 +67,7 @@ int main(int argc, char** argv) {
     try {
         if (argc == 2 && argv[1][0] != '-') return generate(argv[1]);
         if (argc == 4 && std::strcmp(argv[1], "--sheet") == 0) return art::renderSheet(argv[2], argv[3]);
+        if (argc == 4 && std::strcmp(argv[1], "--screens") == 0) return art::renderScreensSheet(argv[2], argv[3]);
         if (argc >= 5 && argc <= 7 && std::strcmp(argv[1], "--frames") == 0)
             return art::renderFrames(argv[2], argv[3], argv[4], argc > 5 ? argv[5] : "idle",
                                      argc > 6 ? std::stof(argv[6]) : 2.0f);

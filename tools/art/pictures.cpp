@@ -1,7 +1,4 @@
 // Pictures drawn pixel by pixel: the two grounds, UI pieces meant for tinting, and invented flags.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,149 +8,13 @@
 #include <vector>
 
 #include "tools/art/art.h"
+#include "tools/art/raster.h"
 
 namespace art {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-struct Rgba {
-    float r = 0, g = 0, b = 0, a = 0;
-};
-
-Rgba rgb(uint32_t hex, float a = 1) {
-    return {float((hex >> 16) & 0xff) / 255, float((hex >> 8) & 0xff) / 255, float(hex & 0xff) / 255, a};
-}
-Rgba lerp(Rgba x, Rgba y, float t) {
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
-}
-Rgba times(Rgba c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-float smoothstep(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-class Image {
-public:
-    Image(int w, int h, Rgba clear = {}) : w_(w), h_(h), px_(size_t(w * h), clear) {}
-    int w() const { return w_; }
-    int h() const { return h_; }
-    Rgba& at(int x, int y) { return px_[size_t(y * w_ + x)]; }
-
-    /// Source-over of `c` with coverage `cover`.
-    void blend(int x, int y, Rgba c, float cover) {
-        const float a = c.a * cover;
-        if (a <= 0) return;
-        Rgba& d = at(x, y);
-        const float out = a + d.a * (1 - a);
-        if (out <= 0) return;
-        d.r = (c.r * a + d.r * d.a * (1 - a)) / out;
-        d.g = (c.g * a + d.g * d.a * (1 - a)) / out;
-        d.b = (c.b * a + d.b * d.a * (1 - a)) / out;
-        d.a = out;
-    }
-    /// Fills the region where `inside(x, y)` holds, anti-aliased with 4x4 samples per pixel.
-    void shape(const std::function<bool(float, float)>& inside, Rgba c) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                int n = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx)
-                        n += inside(float(x) + (float(sx) + 0.5f) / 4, float(y) + (float(sy) + 0.5f) / 4);
-                if (n) blend(x, y, c, float(n) / 16);
-            }
-    }
-    /// Fills by a signed distance (negative inside), with a one pixel ramp.
-    void field(const std::function<float(float, float)>& dist, Rgba c, float ramp = 1) {
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                const float d = dist(float(x) + 0.5f, float(y) + 0.5f);
-                const float cover = std::clamp(0.5f - d / ramp, 0.0f, 1.0f);
-                if (cover > 0) blend(x, y, c, cover);
-            }
-    }
-
-    void save(const std::filesystem::path& file, bool alpha) const {
-        std::filesystem::create_directories(file.parent_path());
-        const int bpp = alpha ? 4 : 3;
-        std::vector<uint8_t> bytes(size_t(w_ * h_ * bpp));
-        auto to8 = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-        for (int i = 0; i < w_ * h_; ++i) {
-            const Rgba& p = px_[size_t(i)];
-            uint8_t* o = &bytes[size_t(i * bpp)];
-            o[0] = to8(p.r);
-            o[1] = to8(p.g);
-            o[2] = to8(p.b);
-            if (alpha) o[3] = to8(p.a);
-        }
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), w_, h_, bpp * 8, w_ * bpp,
-                                                            alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-        if (!s || IMG_SavePNG(s, file.string().c_str()) != 0) {
-            if (s) SDL_FreeSurface(s);
-            throw std::runtime_error(file.string() + ": cannot be written: " + IMG_GetError());
-        }
-        SDL_FreeSurface(s);
-    }
-
-private:
-    int w_, h_;
-    std::vector<Rgba> px_;
-};
-
-// --- Deterministic noise ---------------------------------------------------------------------
-
-uint32_t hash(int x, int y, uint32_t seed) {
-    uint32_t h = uint32_t(x) * 0x8da6b343u ^ uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return h;
-}
-float unit(uint32_t h) { return float(h & 0xffffff) / float(0x1000000); }
-
-float valueNoise(float x, float y, uint32_t seed) {
-    const int xi = int(std::floor(x)), yi = int(std::floor(y));
-    const float fx = x - float(xi), fy = y - float(yi);
-    const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
-    const float a = unit(hash(xi, yi, seed)), b = unit(hash(xi + 1, yi, seed));
-    const float c = unit(hash(xi, yi + 1, seed)), d = unit(hash(xi + 1, yi + 1, seed));
-    return (a + (b - a) * u) * (1 - v) + (c + (d - c) * u) * v;
-}
-
-float fbm(float x, float y, uint32_t seed, int octaves = 5) {
-    float sum = 0, amp = 0.5f, norm = 0;
-    for (int i = 0; i < octaves; ++i) {
-        sum += amp * valueNoise(x, y, seed + uint32_t(i) * 101);
-        norm += amp;
-        amp *= 0.5f;
-        x = x * 2.03f + 17.1f;
-        y = y * 2.01f - 9.4f;
-    }
-    return sum / norm;
-}
-
-class Random {
-public:
-    explicit Random(uint64_t seed) : s_(seed) {}
-    uint64_t next() {
-        s_ += 0x9e3779b97f4a7c15ull;
-        uint64_t z = s_;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    float uniform(float lo, float hi) { return lo + (hi - lo) * float(next() >> 40) / float(1ull << 24); }
-
-private:
-    uint64_t s_;
-};
-
-float segmentDistance(float px, float py, float ax, float ay, float bx, float by) {
-    const float dx = bx - ax, dy = by - ay;
-    const float t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    return std::hypot(px - ax - dx * t, py - ay - dy * t);
-}
+using namespace px;
 
 // --- Grounds -----------------------------------------------------------------------------------
 
@@ -257,11 +118,6 @@ Image reefGround() {
 }
 
 // --- UI pieces -----------------------------------------------------------------------------------
-
-float roundedBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
-    const float qx = std::fabs(x - cx) - (hw - r), qy = std::fabs(y - cy) - (hh - r);
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
-}
 
 bool inHeart(float x, float y) {  // unit heart around the origin, y up
     const float a = x * x + y * y - 1;

@@ -171,7 +171,9 @@ int renderFrames(const std::filesystem::path& out, const std::filesystem::path& 
     const int cw = int(size.x * 1.15f * pxPerUnit) + 10, ch = int(size.y * 1.15f * pxPerUnit) + 30;
     const int n = 8;
     Sheet sheet(cw * n / 2, ch * 2);
-    sheet.picture(assets / (resource.find("R2_") != std::string::npos ? "Art/Ground/route2.png" : "Art/Ground/route1.png"),
+    const bool reef = resource.find("R2_") != std::string::npos || resource.find("anim2") != std::string::npos ||
+                      resource.find("route2") != std::string::npos;
+    sheet.picture(assets / (reef ? "Art/Ground/route2.png" : "Art/Ground/route1.png"),
                   {0, 0, cw * n / 2, ch * 2});
     for (int k = 0; k < n; ++k) {
         const float cx = float(k % (n / 2)) * float(cw) + float(cw) / 2, cy = float(k / (n / 2)) * float(ch) + float(ch - 20) / 2;
@@ -179,6 +181,87 @@ int renderFrames(const std::filesystem::path& out, const std::filesystem::path& 
         char label[32];
         std::snprintf(label, sizeof label, "t=%.2fs", d * float(k) / float(n));
         sheet.text(label, int(cx), int(cy) + ch / 2 - 18);
+    }
+    return sheet.save(out);
+}
+
+}  // namespace art
+
+namespace art {
+
+int renderScreensSheet(const std::filesystem::path& out, const std::filesystem::path& assets) {
+    // Every picture of the screens at its real size (localised ones in English then Chinese) on a checker, so
+    // transparency shows; then the menu armatures over their worlds and the route emblem over its tile.
+    struct Item {
+        std::string label;
+        std::filesystem::path file;
+        int w, h;
+    };
+    std::vector<Item> items;
+    for (const auto& p : screenCatalogue()) {
+        if (!p.localised) {
+            items.push_back({p.path.substr(p.path.rfind('/') + 1), assets / (p.path + ".png"), p.w, p.h});
+            continue;
+        }
+        for (const char* lang : {"_en", "_cn"})
+            items.push_back({p.path.substr(p.path.rfind('/') + 1) + lang, assets / (p.path + lang + ".png"), p.w, p.h});
+    }
+    const int width = 2240, pad = 16, labelH = 20, animW = 360, animH = 640;
+    // Shelf layout: a row takes items until the next would overflow.
+    std::vector<SDL_Rect> at;
+    int x = pad, y = pad, rowH = 0;
+    for (const Item& it : items) {
+        if (x + it.w + pad > width) {
+            x = pad;
+            y += rowH + labelH + pad;
+            rowH = 0;
+        }
+        at.push_back({x, y, it.w, it.h});
+        x += it.w + pad;
+        rowH = std::max(rowH, it.h);
+    }
+    const int animTop = y + rowH + labelH + 2 * pad;
+    const int height = animTop + animH + labelH + pad + 240 + labelH + 2 * pad;
+    Sheet sheet(width, height);
+    for (int cy = 0; cy < height; cy += 16)
+        for (int cx = 0; cx < width; cx += 16)
+            sheet.fill({cx, cy, 16, 16}, (cx / 16 + cy / 16) % 2 ? SDL_Color{138, 143, 153, 255} : SDL_Color{118, 123, 133, 255});
+    for (size_t i = 0; i < items.size(); ++i) {
+        sheet.picture(items[i].file, at[i]);
+        char label[96];
+        std::snprintf(label, sizeof label, "%s %dx%d", items[i].label.c_str(), items[i].w, items[i].h);
+        sheet.text(label, at[i].x, at[i].y + at[i].h + 2, false, {255, 255, 255, 255});
+    }
+
+    // The menu's animations at half size, three moments of the cycle each.
+    x = pad;
+    for (int route = 1; route <= 2; ++route) {
+        const auto data = load(assets, "Art/Menu/anim" + std::to_string(route));
+        const float d = engine::armatureDuration(*data, "idle");
+        for (int k = 0; k < 3; ++k) {
+            const SDL_Rect r{x, animTop, animW, animH};
+            sheet.picture(assets / ("Art/Routes/menu" + std::to_string(route) + ".png"), r);
+            sheet.armatures->draw(*data, "idle", d * float(k) / 3, {float(x) + animW / 2.0f, float(animTop) + animH / 2.0f}, 0.5f,
+                                  false, 1);
+            char label[48];
+            std::snprintf(label, sizeof label, "anim%d idle t=%.1fs", route, d * float(k) / 3);
+            sheet.text(label, x, animTop + animH + 2, false, {255, 255, 255, 255});
+            x += animW + 8;
+        }
+    }
+    // The emblem lively and locked, over route 2's tile.
+    const auto badge = load(assets, "Art/Menu/route2_badge");
+    const int by = animTop + animH + labelH + pad;
+    x = pad;
+    for (int k = 0; k < 5; ++k) {
+        const bool locked = k == 4;
+        const char* anim = locked ? "hei" : "newAnimation";
+        const float d = engine::armatureDuration(*badge, anim);
+        const SDL_Rect r{x, by, 240, 240};
+        sheet.picture(assets / "Art/Routes/toggle2.png", r);
+        sheet.armatures->draw(*badge, anim, locked ? 0 : d * float(k) / 4, {float(x) + 120, float(by) + 120}, 1, false, 1);
+        sheet.text(std::string("route2_badge ") + anim, x, by + 242, false, {255, 255, 255, 255});
+        x += 256;
     }
     return sheet.save(out);
 }
