@@ -4,7 +4,6 @@
 #include "ads/max_sdk.h"
 #include "engine/engine.h"
 #include "shell/game_context.h"
-#include "shell/settings.h"
 
 namespace quorl {
 
@@ -14,18 +13,6 @@ void OnAdsSdkReady() {
     ads.Play("banner");
     ads.LoadAds("interstitial");
     ads.LoadAds("reward");
-}
-
-void StartAdsSdk() {
-    auto& sdk = MaxSdk();
-    sdk.SetDebuggerSource(AdsDebugTables);
-    sdk.OnSdkInitializedEvent.add([] { OnAdsSdkReady(); });
-    // A missing or malformed key was logged once, as the settings were read: the game plays on
-    // without ads and the SDK never becomes ready.
-    const auto& key = GameSettings().sdkKey();
-    if (!key) return;
-    sdk.SetSdkKey(*key);
-    sdk.InitializeSdk();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "app/ads_commands.h"
 #include "app/sandbox.h"
 #include "engine/engine.h"
+#include "engine/ui/armature.h"
 #include "gameplay/ai_script.h"
 #include "gameplay/object_pool.h"
 #include "gameplay/player_script.h"
@@ -13,8 +14,10 @@
 #include "shell/entry.h"
 #include "shell/game_context.h"
 #include "shell/quorl_game_manager.h"
+#include "ui/boot_screen_ui.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
+#include "ui/main_menu_ui.h"
 #include "ui/recur_ui.h"
 #include "ui/start_ui.h"
 
@@ -26,6 +29,31 @@ void registerGameComponents(engine::Engine& engine) {
 }
 
 void startGame(engine::Engine& engine) { quorl::launch(engine); }
+
+namespace {
+// A screen already loaded, or nullptr: reading the state never loads one.
+template <class T>
+T* loaded(quorl::GlobalCanvas& gc, const std::string& name) {
+    auto it = gc.UIGameObjects.find(name);
+    return it == gc.UIGameObjects.end() ? nullptr : dynamic_cast<T*>(it->second.get());
+}
+
+nlohmann::json menuState(quorl::MainMenuUI& menu) {
+    engine::Node& root = menu.node();
+    engine::Node* toggles = root.findPath("ChooseLevel/Toggles");
+    nlohmann::json routes = nlohmann::json::array();
+    for (size_t i = 0; toggles && i < toggles->childCount(); ++i)
+        if (auto* t = toggles->child(i)->get<engine::Toggle>())
+            routes.push_back({{"on", t->isOn()}, {"grouped", t->group() != nullptr}});
+    const auto* badge = root.findPath("ChooseLevel/Toggles/#1/Anim");
+    const auto* armature = badge ? badge->get<engine::Armature>() : nullptr;
+    nlohmann::json s{{"routes", routes},
+                     {"badge", armature && armature->playing() ? armature->animation() : ""},
+                     {"choosing", menu.node().find("ChooseLevel")->activeSelf()},
+                     {"settings", menu.Settings().IsOpen()}};
+    return s;
+}
+}  // namespace
 
 void stopGame() { quorl::shutdown(); }
 
@@ -49,7 +77,11 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
                         it != gc.UIGameObjects.end() && it->second)
                         screens.push_back(child->name());
         s["screens"] = screens;
-        if (auto* hud = gc.FindUI<GamUI>("GamUI")) {
+        if (gc.MaskCanvasGroup) s["mask"] = gc.MaskCanvasGroup->alpha();
+        if (auto* boot = loaded<BootScreenUI>(gc, "BootScreenUI"))
+            s["boot"] = {{"fill", boot->_slider->fillAmount()}, {"finished", boot->Finished()}};
+        if (auto* menu = loaded<MainMenuUI>(gc, "MainMenuUI")) s["menu"] = menuState(*menu);
+        if (auto* hud = loaded<GamUI>(gc, "GamUI")) {
             s["hud"] = {{"kills", hud->Kills()},
                         {"ex", hud->ExValue()},
                         {"evolution", hud->EvolutionValue()},

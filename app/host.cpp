@@ -41,6 +41,7 @@ Host::Host(const Options& options, const std::filesystem::path& exe) : options_(
     if (options.logFile && !engine_->log().openFile(*options.logFile))
         throw engine::AssetError(*options.logFile + ": cannot open the log file");
     engine_->platform().setLaunchEnabled(!options.headless);
+    for (const auto& [key, value] : options.prefs) engine_->store().set(key, value);
     settings_ = quorl::LoadSettings(settingsSources(options, engine_->config().assets), engine_->log());
     registerGameComponents(*engine_);
 }

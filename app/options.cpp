@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -41,6 +42,8 @@ std::string usage() {
            "  --template PATH      show one template instead of the game (for trying assets)\n"
            "  --settings FILE      a settings file read after the shipped one and the data folder's\n"
            "  --remote-config URL  where the remote configuration is fetched from (http://host:port/path)\n"
+           "  --pref KEY=VALUE     store an integer in the player's record before the game starts\n"
+           "                       (may be repeated)\n"
            "  --dev                development build flag\n"
            "  --help               this text\n"
            "  --version            the version\n";
@@ -95,6 +98,18 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!v.empty() && !quorl::ParseHttpAddress(v))
                 throw std::invalid_argument("--remote-config: expected http://host[:port]/path (or https)");
             o.remoteConfigUrl = v;
+        } else if (a == "--pref") {
+            const std::string& v = value();
+            const auto eq = v.find('=');
+            const auto n = eq == std::string::npos
+                               ? std::nullopt
+                               : parseWhole(std::string_view(v).substr(eq + 1), INT32_MIN, INT32_MAX);
+            if (eq == 0 || !n)
+                throw std::invalid_argument(
+                    "--pref: expected KEY=VALUE with a whole VALUE from -2147483648 to "
+                    "2147483647, got '" +
+                    v + "'");
+            o.prefs.emplace_back(v.substr(0, eq), int32_t(*n));
         } else if (a == "--dev")
             o.dev = true;
         else if (a == "--help" || a == "-h")

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -21,6 +22,8 @@ struct Options {
     std::optional<std::string> templatePath;
     std::optional<std::filesystem::path> settingsFile;
     std::optional<std::string> remoteConfigUrl;
+    /// --pref KEY=VALUE, stored in the player's record before the game starts, in the given order.
+    std::vector<std::pair<std::string, int32_t>> prefs;
     bool dev = false;
     bool help = false;
     bool version = false;

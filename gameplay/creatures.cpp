@@ -6,6 +6,7 @@
 #include "gameplay/player_script.h"
 #include "gameplay/props.h"
 #include "gameplay/scene_manager.h"
+#include "shell/audio_manager.h"
 
 namespace quorl {
 
@@ -152,7 +153,8 @@ void AIScript::Injured() {
 }
 
 void AIScript::VibrateInjured() {
-    eng().platform().vibrate();
+    // The meal's vibration follows the player's vibration switch like every other.
+    if (VibrateController::Instance().Vibrate) eng().platform().vibrate();
     Injured();
 }
 

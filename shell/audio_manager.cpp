@@ -1,6 +1,7 @@
 #include "shell/audio_manager.h"
 
 #include "engine/resources/fields.h"
+#include "shell/game_tools.h"
 
 namespace quorl {
 
@@ -36,9 +37,14 @@ Sound* AudioManager::Find(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+constexpr const char* kMusic = "BG";
+}  // namespace
+
 void AudioManager::Play(const std::string& name) {
     Sound* s = Find(name);
     if (!s) return;
+    if (!(name == kMusic ? musicOn_ : soundFxOn_)) return;
     auto& rnd = eng().random();
     const float v = s->volume * (1 + rnd.range(-s->volumeVariance / 2, s->volumeVariance / 2));
     const float p = s->pitch * (1 + rnd.range(-s->pitchVariance / 2, s->pitchVariance / 2));
@@ -58,10 +64,18 @@ void AudioManager::Stop(const std::string& name) {
 }
 
 void AudioManager::SetSound(bool mute) {
+    musicOn_ = mute;
     if (mute)
-        Play("BG");
+        Play(kMusic);
     else
-        Pause("BG");
+        Pause(kMusic);
+}
+
+void AudioManager::SetSoundFx(bool on) {
+    soundFxOn_ = on;
+    if (on) return;
+    for (auto& s : sounds)
+        if (s.name != kMusic && s.source) s.source->stop();
 }
 
 std::vector<AudioManager::Played> AudioManager::TakePlayed() {
@@ -79,6 +93,15 @@ void VibrateController::TriggerSelection() {
 
 void VibrateController::TriggerDefault() {
     if (Vibrate) eng().platform().vibrate();
+}
+
+void ApplyStoredSwitches() {
+    // Switches that are on need nothing: on is where the managers start, and switching the music
+    // on here would start it before the menu does.
+    auto& audio = AudioManager::Instance();
+    if (!GameTools::Music()) audio.SetSound(false);
+    if (!GameTools::SoundFx()) audio.SetSoundFx(false);
+    VibrateController::Instance().SetVibrate(GameTools::Vibration());
 }
 
 }  // namespace quorl

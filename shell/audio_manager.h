@@ -29,11 +29,18 @@ public:
 
     /// Loads "Prefabs/Data/AudioData" and gives every sound its source.
     void InitAudio();
+    /// Plays `sound` unless its switch is off: the music "BG" follows SetSound, every other sound
+    /// (the effects) follows SetSoundFx; a sound not played is not listed by TakePlayed either.
     void Play(const std::string& sound);
     void Pause(const std::string& sound);
     void Stop(const std::string& sound);
-    /// true plays the background music "BG", false pauses it.
+    /// true plays the background music "BG", false pauses it; while off, Play("BG") plays nothing.
     void SetSound(bool mute);
+    /// The effects' switch beside the music's: false stops every effect now playing and keeps the
+    /// effects silent until it is switched on again.
+    void SetSoundFx(bool on);
+    bool MusicOn() const { return musicOn_; }
+    bool SoundFxOn() const { return soundFxOn_; }
 
     /// One play as it happened (for the script driver's `sounds`).
     struct Played {
@@ -45,6 +52,8 @@ public:
 private:
     Sound* Find(const std::string& name);
     std::vector<Played> played_;
+    bool musicOn_ = true;
+    bool soundFxOn_ = true;
 };
 
 /// Haptics behind an on/off switch.
@@ -62,5 +71,9 @@ private:
     friend class Mirrowen::Single<VibrateController>;
     VibrateController() = default;
 };
+
+/// Applies the player's stored switches (music, sound effects, vibration) to the sound manager and
+/// the vibration controller; run at start-up, after the sounds are loaded and before any plays.
+void ApplyStoredSwitches();
 
 }  // namespace quorl

@@ -1,16 +1,16 @@
 #include "shell/entry.h"
 
-#include "ads/ads_boot.h"
 #include "engine/engine.h"
 #include "gameplay/ai_script.h"
 #include "gameplay/obj_coll.h"
 #include "gameplay/player_script.h"
 #include "gameplay/props.h"
-#include "gameplay/scene_manager.h"
 #include "gameplay/text_debug.h"
 #include "shell/quorl_game_manager.h"
+#include "ui/boot_screen_ui.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
+#include "ui/main_menu_ui.h"
 #include "ui/recur_ui.h"
 #include "ui/start_ui.h"
 
@@ -23,15 +23,7 @@ void Entry::awake() {
 
 void Entry::Init() { QuorlGameManager::Instance().Init(); }
 
-void Entry::Show() {
-    // The ad SDK starts as the boot screen will start it (banner and loads once it is ready).
-    StartAdsSdk();
-    // TODO(screens): GlobalCanvas::Instance().OpenUI("BootScreenUI") once the boot screen exists;
-    // until then a launch goes straight into a run at grade 1.
-    SceneManager::Instance().Init();
-    SceneManager::Instance().Show(1);
-    GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
-}
+void Entry::Show() { GlobalCanvas::Instance().OpenUI("BootScreenUI", UILayer::Middle); }
 
 void registerGameComponents(engine::Engine& e) {
     auto& r = e.registry();
@@ -43,6 +35,8 @@ void registerGameComponents(engine::Engine& e) {
     r.add<GamUI>("GamUI");
     r.add<StartUI>("StartUI");
     r.add<RecurUI>("RecurUI");
+    r.add<BootScreenUI>("BootScreenUI");
+    r.add<MainMenuUI>("MainMenuUI");
     r.add<PropMaxGrade>("PropMaxGrade");
     r.add<PropUPEX>("PropUPEX");
     r.add<PropBomb>("PropBomb");

@@ -29,6 +29,14 @@ void GameTools::SetPlayerRank(int v) { store().set("PlayerRank", v); }
 int GameTools::PlayerScore() { return store().get("PlayerScore", 0); }
 void GameTools::SetPlayerScore(int v) { store().set("PlayerScore", v); }
 
+// A switch is off only when it holds 0; anything else (the default 1 included) is on.
+bool GameTools::Music() { return store().get("Music", 1) != 0; }
+void GameTools::SetMusic(bool on) { store().set("Music", on ? 1 : 0); }
+bool GameTools::SoundFx() { return store().get("SoundFx", 1) != 0; }
+void GameTools::SetSoundFx(bool on) { store().set("SoundFx", on ? 1 : 0); }
+bool GameTools::Vibration() { return store().get("Vibration", 1) != 0; }
+void GameTools::SetVibration(bool on) { store().set("Vibration", on ? 1 : 0); }
+
 bool GameTools::GetNowLevelUnlock(int level) {
     return level == 1 || store().get("Level" + std::to_string(level), 0) == 1;
 }

@@ -31,6 +31,14 @@ public:
     /// Adds `valve` to the route's watched-ad counter and returns the stored count.
     static int LevelUnlockValue(int level, int valve = 0);
 
+    /// The player's switches of the settings panel: on (stored 1, the default) or off (stored 0).
+    static bool Music();
+    static void SetMusic(bool on);
+    static bool SoundFx();
+    static void SetSoundFx(bool on);
+    static bool Vibration();
+    static void SetVibration(bool on);
+
     /// The key read and written directly by the player creature on first reaching grade 4.
     static constexpr const char* RateInterfaceOneKey = "RateInterfaceOne";
 };

@@ -28,6 +28,7 @@ void QuorlGameManager::Init() {
     FireBaseAnalyticsProvider::FirebaseInit();
     AdsController::Instance().Init();
     AudioManager::Instance().InitAudio();
+    ApplyStoredSwitches();
     GlobalCanvas::Instance().Init();
     AdsInit();
 }

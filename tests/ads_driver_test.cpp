@@ -13,6 +13,7 @@ namespace {
 
 TEST(AdsDriver, HundredInterstitialPlaysUnderTheDefaultConfiguration) {
     quorl_test::DriverProcess d({"--headless", "--memory-store", "--seed", "11"}, false);
+    d.send("start 1");
     d.send("quiet");
     d.send("wait 1");
     d.log();

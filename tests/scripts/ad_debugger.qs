@@ -1,5 +1,6 @@
 # A development build opens the mediation debugger once the SDK is ready; it pauses the game until
 # it is closed, and the banner and the loads go on behind it.
+start 1
 quiet
 wait 1
 expect-state /ads/sdk/debugger true

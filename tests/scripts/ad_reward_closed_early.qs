@@ -1,4 +1,5 @@
 # A rewarded ad closed before its countdown ends grants nothing; the waterfall reloads.
+start 1
 quiet
 wait 1
 expect-state /ads/waterfalls/2/state loaded

@@ -1,6 +1,7 @@
 # A prop touched with a rewarded ad loaded shows the ad over the game. The game stands still while
 # it is up; its countdown runs on the driver's clock. Watched to the end and closed, the power is
 # granted, the time scale is 1 and the waterfall is loading again from its top.
+start 1
 quiet
 wait 1
 expect-state /ads/sdk/initialized true

@@ -101,5 +101,6 @@ expect-state /run/creatures <= 17
 wait 10
 expect-state /run/stage 0
 expect-state /run/creatures <= 17
+expect-state /gameTime > 299
 expect-log 大虫虫来啦！！！！！！！！！！！！！
 state

@@ -10,6 +10,7 @@ frames 1
 expect-state /timeScale 1
 expect-active RecurUI true
 wait 1800
+expect-state /gameTime > 1799
 expect-state /run/isPlay true
 expect-state /run/stage 0
 expect-state /run/creatures <= 17

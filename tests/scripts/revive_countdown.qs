@@ -1,6 +1,7 @@
 # The player is eaten: the revive screen freezes the field and counts five seconds of real time
 # down; "No thanks" shows on the eleventh tenth of a second, and with nobody asking for the ad the
 # screen declines by itself at 5.1 s: the time flows again and the run is over.
+start 1
 quiet
 wait 1
 contact 10

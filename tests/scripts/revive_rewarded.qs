@@ -1,6 +1,7 @@
 # A rewarded revive: the revive button shows the rewarded ad over the frozen field; watched and
 # closed, the revive screen goes away and the player is back with full hit points, blinking, in a
 # field that moves again.
+start 1
 quiet
 wait 1
 contact 10

@@ -1,5 +1,6 @@
 # The revive and start screens on both routes, over the field they belong to: the revive screen
 # over the frozen field, the start screen after the run, a spin under way on route 2.
+start 1
 quiet
 wait 1
 contact 10

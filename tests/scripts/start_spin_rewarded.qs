@@ -1,7 +1,8 @@
-# A rewarded spin. The launch's run ends first (eaten, then "No thanks"); then the start screen's
+# A rewarded spin. The first run ends first (eaten, then "No thanks"); then the start screen's
 # rewarded button shows the ad over the game, and once it is watched and closed the three reels
 # spin with the screen's input off and the run starts at the grade they stop on. The seed fixes
-# the draw: bonus 1, so grade 3.
+# the draw: bonus 4, so grade 6.
+start 1
 quiet
 wait 1
 contact 10
@@ -18,7 +19,7 @@ wait 5.5
 click AdClose
 frames 1
 expect-state /start/spinning true
-expect-state /start/reward 1
+expect-state /start/reward 4
 wait 1
 click StartUI/PlayBut
 expect-state /start/spinning true
@@ -28,5 +29,5 @@ expect-state /start/spinning false
 expect-active StartUI false
 expect-state /run/isPlay true
 expect-active GamUI true
-expect-state /player/grade 3
+expect-state /player/grade 6
 expect-state /player/hp 3

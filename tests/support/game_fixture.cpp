@@ -22,6 +22,12 @@ void GameTest::initShell() {
     shellReady_ = true;
 }
 
+void GameTest::launch() {
+    ASSERT_FALSE(shellReady_) << "the game starts once per engine";
+    quorl::launch(eng());
+    shellReady_ = true;
+}
+
 void GameTest::startRun(int grade) {
     initShell();
     quorl::StartRunAt(grade);

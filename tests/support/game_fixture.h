@@ -11,9 +11,13 @@ protected:
     GameTest();
     ~GameTest() override;
 
-    /// The start-up of a launch, without going into a run.
+    /// The start-up of a launch without its screens: the services and the play field are ready.
     void initShell();
-    /// Start-up (once), then a run at grade `grade` with the HUD open, as the start screen's Play does.
+    /// A launch as the game makes it: the start-up, then the boot screen opens.
+    void launch();
+    /// Start-up (once, unless launched), then a run started directly as the driver's `start G` does:
+    /// a boot under way is cut short, the screens are put away, and the run at grade `grade` begins
+    /// with the HUD open, as the start screen's Play does.
     void startRun(int grade);
     /// Stops spawning and clears the field, so only the test decides what touches the player.
     void quiet();
