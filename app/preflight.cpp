@@ -40,6 +40,8 @@ void checkAssetsFolder(const std::filesystem::path& dir, bool given) {
 
 void requireDisplay() {
     static const std::string kNoDisplay = "no display: run with a display, or use --headless";
+    // Measuring tools run the real window on SDL's stand-in driver on purpose (it can save frames).
+    if (set("QUORL_ALLOW_NO_DISPLAY")) return;
     // A driver named in SDL_VIDEODRIVER (say kmsdrm on a console) needs no display server.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const bool named = driver && *driver;

@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     setenv("SDL_RENDER_VSYNC", "0", 0);
+    // The launched program draws its window on the dummy driver, which it otherwise refuses.
+    setenv("QUORL_ALLOW_NO_DISPLAY", "1", 1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
