@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -331,22 +332,145 @@ TEST(ScreenArtTest, ReelsTileWithoutASeamAndGrowFromTheBottomSection) {
     }
 }
 
-// The menu's armatures load, fit the screen and play the animations the menu asks for; the route emblem is
-// lively when open and dark and still when locked.
-TEST(ScreenArtTest, MenuArmaturesPlayTheirAnimationsAndTheLockedEmblemIsDarkAndStill) {
-    auto load = [](const std::string& res) {
-        const std::string file = std::string(QUORL_SOURCE_ASSETS) + "/" + res + ".json";
-        std::ifstream in(file);
-        return engine::parseArmature(nlohmann::json::parse(in), file);
-    };
-    for (const char* res : {"Art/Menu/anim1", "Art/Menu/anim2"}) {
-        SCOPED_TRACE(res);
-        const auto data = load(res);
-        EXPECT_GT(engine::armatureDuration(*data, "idle"), 1.0f) << "a slow idle";
-        EXPECT_LE(data->size.x, 720);
-        EXPECT_LE(data->size.y, 1280);
+std::shared_ptr<const engine::ArmatureData> loadArmature(const std::string& res) {
+    const std::string file = std::string(QUORL_SOURCE_ASSETS) + "/" + res + ".json";
+    std::ifstream in(file);
+    return engine::parseArmature(nlohmann::json::parse(in), file);
+}
+
+// Bounds of what one baked frame of `data` draws at one pixel per unit, relative to its centre (y down);
+// empty when it draws nothing.
+struct Drawn {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -(1 << 20), y1 = -(1 << 20);
+    bool empty() const { return x1 < x0; }
+    void add(const Drawn& o) {
+        x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0), x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
     }
-    const auto badge = load("Art/Menu/route2_badge");
+};
+Drawn drawnFrame(const engine::ArmatureData& data, const std::string& anim, int frame,
+                 std::vector<Uint32>* pixels) {
+    // A canvas well beyond the baked frame, so a pose cut off at the frame's edge still shows there.
+    const int w = int(data.size.x) * 2 + 16, h = int(data.size.y) * 2 + 16;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    Drawn d;
+    if (!renderer) {
+        ADD_FAILURE() << SDL_GetError();
+        SDL_FreeSurface(surface);
+        return d;
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    SDL_RenderClear(renderer);
+    {
+        engine::ArmatureRenderer armatures(renderer);
+        const float cycle = engine::armatureDuration(data, anim);
+        armatures.draw(data, anim, cycle * (float(frame) + 0.5f) / engine::ArmatureRenderer::kFramesPerCycle,
+                       {float(w) / 2, float(h) / 2}, 1, false, 1);
+        SDL_RenderFlush(renderer);
+    }
+    for (int y = 0; y < h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < w; ++x) {
+            if (pixels) pixels->push_back(row[x]);
+            if ((row[x] >> 24) == 0) continue;
+            d.add({x - w / 2, y - h / 2, x + 1 - w / 2, y + 1 - h / 2});
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return d;
+}
+
+// The menu's armatures are baked a frame per pose at their drawn size, so none may span the screen.
+TEST(ScreenArtTest, EveryMenuArmatureIsSmall) {
+    int count = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(QUORL_SOURCE_ASSETS) + "/Art/Menu")) {
+        if (entry.path().extension() != ".json") continue;
+        SCOPED_TRACE(entry.path().string());
+        const auto data = loadArmature("Art/Menu/" + entry.path().stem().string());
+        EXPECT_LE(data->size.x, 320);
+        EXPECT_LE(data->size.y, 320);
+        ++count;
+    }
+    EXPECT_GE(count, 13) << "twelve menu creatures and the route emblem";
+}
+
+// Each menu creature breathes and drifts slowly, and every one of its baked frames stays within its box (a
+// pose beyond it would be cut off) while the box is not much bigger than what it draws (that would waste
+// memory).
+TEST(ScreenArtTest, MenuCreaturesMoveSlowlyWithinBoxesTheyFill) {
+    for (const char* route : {"garden", "reef"}) {
+        for (int i = 1; i <= 6; ++i) {
+            const std::string res = std::string("Art/Menu/") + route + std::to_string(i);
+            SCOPED_TRACE(res);
+            const auto data = loadArmature(res);
+            EXPECT_GE(engine::armatureDuration(*data, "idle"), 2.0f) << "a slow idle";
+            const int hw = int(data->size.x / 2), hh = int(data->size.y / 2);
+            Drawn all;
+            std::vector<Uint32> first, middle;
+            for (int k = 0; k < engine::ArmatureRenderer::kFramesPerCycle; ++k) {
+                const Drawn d = drawnFrame(*data, "idle", k, k == 0 ? &first : k == 12 ? &middle : nullptr);
+                ASSERT_FALSE(d.empty()) << "frame " << k;
+                EXPECT_TRUE(d.x0 >= -hw && d.x1 <= hw && d.y0 >= -hh && d.y1 <= hh)
+                    << "frame " << k << " draws [" << d.x0 << ", " << d.x1 << "] x [" << d.y0 << ", " << d.y1
+                    << "] beyond its box " << data->size.x << " x " << data->size.y;
+                all.add(d);
+            }
+            EXPECT_GE(all.x1 - all.x0, 0.8f * data->size.x);
+            EXPECT_GE(all.y1 - all.y0, 0.8f * data->size.y);
+            EXPECT_NE(first, middle) << "it moves";
+        }
+    }
+}
+
+// The nodes the menu's template takes from the art tool: six creatures per route, each box on the screen, in
+// the top or bottom third (the buttons sit in the middle one), apart from each other, and loadable as a
+// template.
+TEST_F(ArtTest, MenuLayoutPlacesEachRoutesCreaturesAwayFromTheButtons) {
+    std::ifstream in(std::string(QUORL_SOURCE_ASSETS) + "/../tools/art/menu_layout.json");
+    ASSERT_TRUE(in) << "tools/art/menu_layout.json";
+    const nlohmann::json layout = nlohmann::json::parse(in);
+    for (const char* anim : {"Anim1", "Anim2"}) {
+        SCOPED_TRACE(anim);
+        ASSERT_TRUE(layout.contains(anim));
+        const nlohmann::json& nodes = layout[anim];
+        ASSERT_EQ(nodes.size(), 6u);
+        struct Box {
+            float x0, y0, x1, y1;
+        };
+        std::vector<Box> boxes;
+        for (const auto& n : nodes) {
+            SCOPED_TRACE(n["name"].get<std::string>());
+            const float x = n["rect"]["pos"][0], y = n["rect"]["pos"][1];
+            const float w = n["rect"]["size"][0], h = n["rect"]["size"][1];
+            const auto data = loadArmature(n["components"][0]["data"].get<std::string>());
+            EXPECT_EQ(w, data->size.x);
+            EXPECT_EQ(h, data->size.y);
+            const Box b{x - w / 2, y - h / 2, x + w / 2, y + h / 2};
+            EXPECT_TRUE(b.x0 >= -360 && b.x1 <= 360 && b.y0 >= -640 && b.y1 <= 640) << "on the screen";
+            EXPECT_TRUE(b.y0 >= 1280 / 6.0f || b.y1 <= -1280 / 6.0f) << "clear of the middle third";
+            for (const Box& o : boxes)
+                EXPECT_FALSE(b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) << "overlaps another";
+            boxes.push_back(b);
+        }
+        engine::Node& root = eng().resources().instantiate(
+            nlohmann::json{{"name", anim}, {"children", nodes}}, "menu_layout.json", nullptr);
+        ASSERT_EQ(root.childCount(), 6u);
+        for (size_t i = 0; i < root.childCount(); ++i) {
+            const auto* a = root.child(i)->get<engine::Armature>();
+            ASSERT_NE(a, nullptr);
+            EXPECT_TRUE(a->playing());
+            EXPECT_EQ(a->animation(), "idle");
+        }
+        root.destroy();
+    }
+}
+
+// The route emblem is lively when open and dark and still when locked.
+TEST(ScreenArtTest, TheLockedEmblemIsDarkAndStill) {
+    const auto badge = loadArmature("Art/Menu/route2_badge");
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 240, 240, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(renderer, nullptr);

@@ -39,9 +39,29 @@ struct Placement {
 /// whole cycles of `p.seconds`.
 void placeCreature(const Json& creature, const Placement& p, Json& parts);
 
-/// The menu's background animation for `route` ("idle"): a few of its creatures drifting and breathing in the
-/// top and bottom thirds of a 720 x 1280 screen, origin at the screen's centre.
-Json menuScene(int route);
+/// One creature behind the menu's buttons, drawn as its own small armature "Art/Menu/<name>".
+struct MenuCreature {
+    std::string name;
+    int grade;
+    Vec2 at;        // canvas position of its centre (720 x 1280, origin at the centre, y up)
+    float scale;    // against its size on the field
+    float heading;  // degrees: turns a creature seen from above; side views flip instead
+    bool flip;      // faces left
+    Vec2 drift;     // amplitudes of its loop around `at`
+    float phase;    // cycles, so neighbours do not breathe together
+};
+/// The six creatures of `route`'s menu, in the top and bottom thirds of the screen.
+const std::vector<MenuCreature>& menuCreatures(int route);
+/// Seconds of a menu creature's "idle" cycle.
+constexpr float kMenuCreatureSeconds = 3.0f;
+/// A menu creature of `route` ("idle": breathes, tilts and drifts around its origin); its size is the box
+/// every baked frame fills, measured by drawing it.
+Json menuCreature(int route, const MenuCreature& c);
+/// The template node that places `c` (its armature `armature`) under the menu's "Anim1" or "Anim2".
+Json menuLayoutNode(const MenuCreature& c, const Json& armature);
+/// Size of the box, centred on the origin, that every frame of `animation` stays within, drawn with the
+/// game's renderer at one pixel per unit.
+Vec2 drawnBox(const Json& armature, const std::string& animation);
 /// Radius of a route emblem's disc, in canvas units.
 constexpr float kBadgeRadius = 84;
 /// The route's emblem: its grade 2 creature on a gold-rimmed disc. "newAnimation" is lively, "hei" dark and

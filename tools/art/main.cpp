@@ -1,4 +1,5 @@
-// quorl-art: regenerates the game's procedural art under an assets folder, or draws contact sheets of it.
+// quorl-art: regenerates the game's procedural art under an assets folder (and the menu's creature layout
+// beside this source), or draws contact sheets of it.
 //   quorl-art ASSETS_DIR
 //   quorl-art --sheet OUT.png ASSETS_DIR
 //   quorl-art --screens OUT.png ASSETS_DIR
@@ -42,13 +43,23 @@ int generate(const std::filesystem::path& assets) {
     }
     for (const char* fx : {"upgrade", "firedragon", "sprite", "maxfx"}) armature(assets, std::string("Art/FX/") + fx, art::effect(fx));
     for (const char* p : {"maxgrade", "upex", "bomb", "doubleex"}) armature(assets, std::string("Art/Props/") + p, art::prop(p));
-    armature(assets, "Art/Menu/anim1", art::menuScene(1));
-    armature(assets, "Art/Menu/anim2", art::menuScene(2));
+    // The menu's creatures, and the nodes that place them in the menu's template.
+    art::Json layout = art::Json::object();
+    for (int route = 1; route <= 2; ++route) {
+        art::Json nodes = art::Json::array();
+        for (const art::MenuCreature& c : art::menuCreatures(route)) {
+            const art::Json j = art::menuCreature(route, c);
+            armature(assets, "Art/Menu/" + c.name, j);
+            nodes.push_back(art::menuLayoutNode(c, j));
+        }
+        layout[route == 1 ? "Anim1" : "Anim2"] = nodes;
+    }
+    art::writeJson(QUORL_ART_LAYOUT, layout);
     armature(assets, "Art/Menu/route2_badge", art::routeBadge(2, true));
     art::writePictures(assets);
     art::writeScreenPictures(assets);
     art::writeTemplates(assets);
-    std::printf("art written under %s\n", assets.string().c_str());
+    std::printf("art written under %s, the menu's layout to %s\n", assets.string().c_str(), QUORL_ART_LAYOUT);
     return 0;
 }
 

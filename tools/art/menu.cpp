@@ -1,5 +1,5 @@
-// The menu's armatures: creatures of a route drifting behind the buttons, and the route emblem on its
-// toggle. Creatures are copied in from their own armatures, so they look exactly as on the field.
+// The menu's armatures: creatures of a route drifting behind the buttons, one small armature each, and the
+// route emblem on its toggle. Creatures are copied in from their own armatures, so they look exactly as on the field.
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -87,62 +87,70 @@ void placeCreature(const Json& creature, const Placement& p, Json& parts) {
 
 namespace {
 
-struct Drifter {
-    int grade;
-    Vec2 at;
-    float scale;
-    float heading;  // degrees: turns a creature seen from above; side views flip instead
-    bool flip;
-    Vec2 sway;      // drift amplitudes
-    float phase;
-};
-
-constexpr float kMenuSeconds = 2.4f;
-
 Json bone(const std::string& name, Vec2 pivot) { return {{"name", name}, {"shape", "none"}, {"pivot", pt(pivot)}}; }
 
 }  // namespace
 
-Json menuScene(int route) {
-    // Creatures keep to the top and bottom thirds of a 720 x 1280 screen; the buttons sit in the middle.
-    const std::vector<Drifter> garden = {
-        {2, {-210, 430}, 1.35f, -25, false, {16, 10}, 0.0f},  {3, {200, 520}, 1.2f, 200, false, {22, 12}, 0.3f},
-        {1, {-30, 560}, 1.3f, 10, false, {14, 6}, 0.6f},      {4, {215, -400}, 1.15f, 150, false, {14, 10}, 0.15f},
-        {5, {-200, -480}, 1.0f, 35, false, {18, 8}, 0.45f},   {1, {20, -330}, 1.2f, -70, false, {10, 8}, 0.8f},
+const std::vector<MenuCreature>& menuCreatures(int route) {
+    // The top and bottom thirds of a 720 x 1280 screen; the buttons sit in the middle one. Drifts stay
+    // within about 8 units, so a step of the 24 baked frames moves a creature at most 2 units.
+    static const std::vector<MenuCreature> garden = {
+        {"garden1", 2, {-210, 430}, 1.755f, -25, false, {8, 5}, 0.0f},
+        {"garden2", 3, {200, 520}, 1.56f, 200, false, {8, 6}, 0.3f},
+        {"garden3", 1, {-30, 560}, 1.69f, 10, false, {7, 3}, 0.6f},
+        {"garden4", 4, {215, -400}, 1.495f, 150, false, {7, 5}, 0.15f},
+        {"garden5", 5, {-200, -480}, 1.3f, 35, false, {8, 4}, 0.45f},
+        {"garden6", 1, {20, -330}, 1.56f, -70, false, {5, 4}, 0.8f},
     };
-    const std::vector<Drifter> reef = {
-        {2, {-200, 420}, 1.4f, 0, false, {22, 10}, 0.0f},   {4, {210, 530}, 1.05f, 0, true, {18, 12}, 0.35f},
-        {1, {30, 330}, 1.3f, 0, true, {14, 8}, 0.7f},       {3, {225, -370}, 1.1f, 0, false, {8, 18}, 0.2f},
-        {7, {-170, -470}, 0.85f, 0, false, {16, 8}, 0.55f}, {5, {150, -560}, 0.85f, 0, true, {12, 3}, 0.9f},
+    static const std::vector<MenuCreature> reef = {
+        {"reef1", 2, {-200, 420}, 1.82f, 0, false, {8, 5}, 0.0f},
+        {"reef2", 4, {210, 530}, 1.365f, 0, true, {8, 6}, 0.35f},
+        {"reef3", 1, {30, 330}, 1.69f, 0, true, {7, 4}, 0.7f},
+        {"reef4", 3, {225, -370}, 1.43f, 0, false, {4, 8}, 0.2f},
+        {"reef5", 7, {-170, -470}, 1.105f, 0, false, {8, 4}, 0.55f},
+        {"reef6", 5, {150, -560}, 1.105f, 0, true, {6, 2}, 0.9f},
     };
-    Rig none;
-    Json parts = Json::array();
-    int i = 0;
-    for (const Drifter& d : route == 1 ? garden : reef) {
-        const std::string id = "c" + std::to_string(++i) + "_";
-        Json b = bone(id + "drift", d.at);
-        // A slow loop around its spot, a gentle tilt and a breath.
-        Json anim{{"x", {{"waves", Json::array({Json::array({d.sway.x, 1, d.phase})})}}},
-                  {"y", {{"waves", Json::array({Json::array({d.sway.y, 1, round3(d.phase + 0.25f)})})}}},
-                  {"rotation", {{"waves", Json::array({Json::array({5, 1, round3(d.phase + 0.1f)})})}}},
-                  {"scale", {{"waves", Json::array({Json::array({0.03, 2, d.phase})})}}}};
-        if (d.heading != 0) anim["rotation"]["keys"] = Json::array({Json::array({0, d.heading})});
-        b["anim"] = {{"idle", anim}};
-        parts.push_back(b);
-        Placement p;
-        p.prefix = id;
-        p.at = d.at;
-        p.scale = d.scale * 1.3f;
-        p.flip = d.flip;
-        p.parent = id + "drift";
-        p.toAnimation = "idle";
-        p.seconds = kMenuSeconds;
-        p.tempo = 0.5f;
-        placeCreature(route == 1 ? gardenCreature(d.grade) : reefCreature(d.grade), p, parts);
-    }
-    return {{"size", Json::array({720, 1280})},
-            {"animations", {{"idle", {{"duration", kMenuSeconds}}}}},
-            {"parts", parts}};
+    if (route != 1 && route != 2) throw std::invalid_argument("menuCreatures: no route " + std::to_string(route));
+    return route == 1 ? garden : reef;
+}
+
+Json menuCreature(int route, const MenuCreature& c) {
+    const Json creature = route == 1 ? gardenCreature(c.grade) : reefCreature(c.grade);
+    Json b = bone("sway", {0, 0});
+    // A slow loop around its spot, a gentle tilt and a breath; the heading turns a creature seen from above.
+    Json anim{{"x", {{"waves", Json::array({Json::array({c.drift.x, 1, c.phase})})}}},
+              {"y", {{"waves", Json::array({Json::array({c.drift.y, 1, round3(c.phase + 0.25f)})})}}},
+              {"rotation", {{"waves", Json::array({Json::array({4, 1, round3(c.phase + 0.1f)})})}}},
+              {"scale", {{"waves", Json::array({Json::array({0.03, 2, c.phase})})}}}};
+    if (c.heading != 0) anim["rotation"]["keys"] = Json::array({Json::array({0, c.heading})});
+    b["anim"] = {{"idle", anim}};
+    Json parts = Json::array({b});
+    Placement p;
+    p.scale = c.scale;
+    p.flip = c.flip;
+    p.parent = "sway";
+    p.toAnimation = "idle";
+    p.seconds = kMenuCreatureSeconds;
+    p.tempo = 0.5f;
+    p.maxFrequency = 3;
+    placeCreature(creature, p, parts);
+
+    // Drawn first in a box surely big enough, then given the box its frames actually fill.
+    const float across = std::max(creature["size"][0].get<float>(), creature["size"][1].get<float>()) * c.scale;
+    const float room = across * 1.5f + 2 * std::max(c.drift.x, c.drift.y) + 16;
+    Json j{{"size", Json::array({room, room})},
+           {"animations", {{"idle", {{"duration", kMenuCreatureSeconds}}}}},
+           {"parts", parts}};
+    const Vec2 box = drawnBox(j, "idle");
+    j["size"] = Json::array({box.x, box.y});
+    return j;
+}
+
+Json menuLayoutNode(const MenuCreature& c, const Json& armature) {
+    return {{"name", c.name},
+            {"rect", {{"pos", pt(c.at)}, {"size", armature["size"]}}},
+            {"scale", 1},
+            {"components", Json::array({{{"type", "Armature"}, {"data", "Art/Menu/" + c.name}, {"animation", "idle"}}})}};
 }
 
 Json routeBadge(int route, bool live) {

@@ -171,7 +171,7 @@ int renderFrames(const std::filesystem::path& out, const std::filesystem::path& 
     const int cw = int(size.x * 1.15f * pxPerUnit) + 10, ch = int(size.y * 1.15f * pxPerUnit) + 30;
     const int n = 8;
     Sheet sheet(cw * n / 2, ch * 2);
-    const bool reef = resource.find("R2_") != std::string::npos || resource.find("anim2") != std::string::npos ||
+    const bool reef = resource.find("R2_") != std::string::npos || resource.find("Menu/reef") != std::string::npos ||
                       resource.find("route2") != std::string::npos;
     sheet.picture(assets / (reef ? "Art/Ground/route2.png" : "Art/Ground/route1.png"),
                   {0, 0, cw * n / 2, ch * 2});
@@ -191,7 +191,7 @@ namespace art {
 
 int renderScreensSheet(const std::filesystem::path& out, const std::filesystem::path& assets) {
     // Every picture of the screens at its real size (localised ones in English then Chinese) on a checker, so
-    // transparency shows; then the menu armatures over their worlds and the route emblem over its tile.
+    // transparency shows; then the menu's creatures over their worlds and the route emblem over its tile.
     struct Item {
         std::string label;
         std::filesystem::path file;
@@ -233,18 +233,25 @@ int renderScreensSheet(const std::filesystem::path& out, const std::filesystem::
         sheet.text(label, at[i].x, at[i].y + at[i].h + 2, false, {255, 255, 255, 255});
     }
 
-    // The menu's animations at half size, three moments of the cycle each.
+    // The menu's creatures placed as the menu places them, at half size, three moments of the cycle each; a
+    // faint frame shows each one's box, the size its baked frames take.
     x = pad;
     for (int route = 1; route <= 2; ++route) {
-        const auto data = load(assets, "Art/Menu/anim" + std::to_string(route));
-        const float d = engine::armatureDuration(*data, "idle");
         for (int k = 0; k < 3; ++k) {
             const SDL_Rect r{x, animTop, animW, animH};
             sheet.picture(assets / ("Art/Routes/menu" + std::to_string(route) + ".png"), r);
-            sheet.armatures->draw(*data, "idle", d * float(k) / 3, {float(x) + animW / 2.0f, float(animTop) + animH / 2.0f}, 0.5f,
-                                  false, 1);
+            const float t = kMenuCreatureSeconds * float(k) / 3;
+            for (const MenuCreature& c : menuCreatures(route)) {
+                const auto data = load(assets, "Art/Menu/" + c.name);
+                const float px = float(x) + animW / 2.0f + c.at.x / 2, py = float(animTop) + animH / 2.0f - c.at.y / 2;
+                const SDL_Rect box{int(px - data->size.x / 4), int(py - data->size.y / 4), int(data->size.x / 2),
+                                   int(data->size.y / 2)};
+                SDL_SetRenderDrawColor(sheet.renderer, 255, 255, 255, 70);
+                SDL_RenderDrawRect(sheet.renderer, &box);
+                sheet.armatures->draw(*data, "idle", t, {px, py}, 0.5f, false, 1);
+            }
             char label[48];
-            std::snprintf(label, sizeof label, "anim%d idle t=%.1fs", route, d * float(k) / 3);
+            std::snprintf(label, sizeof label, "%s idle t=%.1fs", route == 1 ? "garden" : "reef", t);
             sheet.text(label, x, animTop + animH + 2, false, {255, 255, 255, 255});
             x += animW + 8;
         }
