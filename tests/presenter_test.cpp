@@ -216,6 +216,36 @@ TEST_F(PresenterTest, LaterSiblingsAndChildrenDrawOnTop) {
     EXPECT_EQ(at(-40, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST_F(PresenterTest, AMaskClipsItsDescendantsToItsRectangleAndNestedMasksIntersect) {
+    // The mask spans x -100..100, y -100..100; its red child spans x 0..200, half outside.
+    Node& mask = box({0, 0}, {200, 200});
+    mask.add<RectMask>();
+    Image& child = image({100, 0}, {200, 100}, nullptr, {1, 0, 0, 1}, &mask);
+    draw();
+    EXPECT_EQ(at(10, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(at(97, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(isBlack(at(103, 0))) << "the half outside the mask is not drawn";
+    EXPECT_TRUE(isBlack(at(190, 0)));
+
+    // A mask inside it spanning x 50..250 leaves only their overlap, x 50..100, for its children.
+    Node& inner = box({150, 0}, {200, 200}, &mask);
+    inner.add<RectMask>();
+    child.node().setParent(&inner, true);
+    draw();
+    EXPECT_TRUE(isBlack(at(40, 0)));
+    EXPECT_EQ(at(60, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(isBlack(at(110, 0)));
+
+    // A later sibling of the mask is drawn unclipped again, and so is everything once it is off.
+    image({250, 300}, {100, 100}, nullptr, {0, 0, 1, 1});
+    draw();
+    EXPECT_EQ(at(290, 300) & 0xFFFFFF, 0x0000FFu);
+    inner.get<RectMask>()->setEnabled(false);
+    mask.get<RectMask>()->setEnabled(false);
+    draw();
+    EXPECT_EQ(at(190, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
 TEST_F(PresenterTest, HorizontalFillDrawsTheLeftFraction) {
     for (const char* picture : {"red", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(picture ? picture : "flat");

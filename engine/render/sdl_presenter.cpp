@@ -63,6 +63,15 @@ SDL_Rect snap(float x0, float y0, float x1, float y1) {
 
 SDL_Rect snap(const Edges& e) { return snap(e.x0, e.y0, e.x1, e.y1); }
 
+struct PixelMap {
+    const Viewport& vp;
+    float x(float worldX) const { return float(vp.x) + (worldX + kCanvasSize.x * 0.5f) * vp.scale; }
+    float y(float worldY) const { return float(vp.y) + (kCanvasSize.y * 0.5f - worldY) * vp.scale; }
+    Edges edges(const WorldRect& r) const {
+        return {x(r.min.x), y(r.min.y + r.size.y), x(r.min.x + r.size.x), y(r.min.y)};
+    }
+};
+
 }  // namespace
 
 struct SdlPresenter::PictureTexture {
@@ -423,11 +432,21 @@ void SdlPresenter::clearIfPending(bool covered) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void SdlPresenter::setClip(const PixelClip& clip) {
+    clip_ = clip;
+    if (clip.on) {
+        const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+        SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
 void SdlPresenter::render(const Scene& scene) {
     ++frame_;
     lastPicture_ = nullptr;  // a picture may have been freed since the last frame
     updateViewport();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip({});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (clipped_) {
         SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
@@ -435,7 +454,7 @@ void SdlPresenter::render(const Scene& scene) {
         const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
         SDL_SetRenderDrawColor(renderer_, kCanvasClear.r, kCanvasClear.g, kCanvasClear.b, 255);
         SDL_RenderFillRect(renderer_, &vp);
-        SDL_RenderSetClipRect(renderer_, &vp);
+        setClip({vp.x, vp.y, vp.w, vp.h, true});
     } else {
         clearPending_ = true;  // cleared before the first draw, unless that draw covers the canvas
     }
@@ -460,6 +479,8 @@ SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
     Kind k = Kind::Other;
     if (dynamic_cast<const CanvasGroup*>(&c))
         k = Kind::Group;
+    else if (dynamic_cast<const RectMask*>(&c))
+        k = Kind::Mask;
     else if (dynamic_cast<const Image*>(&c))
         k = Kind::Image;
     else if (dynamic_cast<const RawImage*>(&c))
@@ -476,12 +497,13 @@ void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
     if (node.destroyed() || !node.activeInHierarchy()) return;
     float alpha = parentAlpha;
     const auto& components = node.components();
-    bool drawn = false;
+    bool drawn = false, masks = false;
     for (const Component* c : components) {
         if (c->destroyed() || !c->enabled()) continue;
         const Kind k = kindOf(*c);
         if (k == Kind::Group) alpha *= static_cast<const CanvasGroup*>(c)->alpha();
-        drawn = drawn || (k != Kind::Other && k != Kind::Group);
+        masks = masks || k == Kind::Mask;
+        drawn = drawn || (k != Kind::Other && k != Kind::Group && k != Kind::Mask);
     }
     if (alpha <= 0) return;  // nothing below a transparent group can show
 
@@ -506,23 +528,31 @@ void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
                 drawArmature(node, *static_cast<const Armature*>(c), alpha);
                 break;
             case Kind::Group:
+            case Kind::Mask:
             case Kind::Other:
                 break;
         }
     }
+    if (node.children().empty()) return;
+    if (!masks || !node.hasRect()) {
+        for (const Node* child : node.children()) drawNode(*child, alpha);
+        return;
+    }
+    // A mask narrows the clip for the subtree; nothing of it shows when the two do not overlap.
+    const PixelClip outer = clip_;
+    const Edges e = PixelMap{viewport_}.edges(node.worldRect());
+    SDL_Rect r = snap(e);
+    if (outer.on) {
+        const SDL_Rect o{outer.x, outer.y, outer.w, outer.h};
+        if (!SDL_IntersectRect(&r, &o, &r)) return;
+    }
+    if (r.w <= 0 || r.h <= 0) return;
+    setClip({r.x, r.y, r.w, r.h, true});
     for (const Node* child : node.children()) drawNode(*child, alpha);
+    setClip(outer);
 }
 
 namespace {
-
-struct PixelMap {
-    const Viewport& vp;
-    float x(float worldX) const { return float(vp.x) + (worldX + kCanvasSize.x * 0.5f) * vp.scale; }
-    float y(float worldY) const { return float(vp.y) + (kCanvasSize.y * 0.5f - worldY) * vp.scale; }
-    Edges edges(const WorldRect& r) const {
-        return {x(r.min.x), y(r.min.y + r.size.y), x(r.min.x + r.size.x), y(r.min.y)};
-    }
-};
 
 bool offscreen(const Edges& e, int outW, int outH) {
     return e.x1 <= 0 || e.y1 <= 0 || e.x0 >= float(outW) || e.y0 >= float(outH);
@@ -666,9 +696,9 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     const bool clipFill = partial;
     if (clipFill) {
         SDL_Rect clip = snap(dst.x0, dst.y0, dst.x0 + dst.w() * amount, dst.y1);
-        if (clipped_) {
-            const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-            SDL_IntersectRect(&clip, &vp, &clip);
+        if (clip_.on) {
+            const SDL_Rect outer{clip_.x, clip_.y, clip_.w, clip_.h};
+            if (!SDL_IntersectRect(&clip, &outer, &clip)) return;
         }
         if (clip.w <= 0 || clip.h <= 0) return;
         SDL_RenderSetClipRect(renderer_, &clip);
@@ -679,14 +709,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
             if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
         }
-    if (clipFill) {
-        if (clipped_) {
-            const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-            SDL_RenderSetClipRect(renderer_, &vp);
-        } else {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-        }
-    }
+    if (clipFill) setClip(clip_);
 }
 
 void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float alpha) {

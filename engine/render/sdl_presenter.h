@@ -76,7 +76,7 @@ private:
 
     void release();
     void render(const Scene& scene);
-    enum class Kind : uint8_t { Other, Group, Image, RawImage, Text, Armature };
+    enum class Kind : uint8_t { Other, Group, Mask, Image, RawImage, Text, Armature };
     /// What the presenter does with a component, by its dynamic type.
     Kind kindOf(const Component& c);
     void drawNode(const Node& node, float parentAlpha);
@@ -100,6 +100,12 @@ private:
     /// Clears the canvas if this frame has not yet; `covered`: the next draw overwrites all of it.
     void clearIfPending(bool covered);
     void updateViewport();
+    /// The clip in force (output pixels, y down); off: the whole output.
+    struct PixelClip {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool on = false;
+    };
+    void setClip(const PixelClip& clip);
     Vec2 toViewportPixels(float windowX, float windowY) const;
 
     Mode mode_;
@@ -113,6 +119,7 @@ private:
     bool clipped_ = false;   // the viewport is smaller than the output
     bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel
     bool clearPending_ = false;
+    PixelClip clip_;  // the viewport's when letterboxed, narrowed by each RectMask drawn through
 
     uint32_t targetFormat_ = 0;  // the pixel format drawn into
     std::unordered_map<const Picture*, std::unique_ptr<PictureTexture>> pictures_;
