@@ -13,6 +13,7 @@
 #include "shell/entry.h"
 #include "shell/game_context.h"
 #include "shell/quorl_game_manager.h"
+#include "ui/end_ui.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
 
@@ -47,6 +48,13 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
                         it != gc.UIGameObjects.end() && it->second)
                         screens.push_back(child->name());
         s["screens"] = screens;
+        // Only a loaded screen: asking FindUI would load it.
+        if (auto it = gc.UIGameObjects.find("EndUI"); it != gc.UIGameObjects.end())
+            if (auto* end = dynamic_cast<EndUI*>(it->second.get()); end && end->node().activeSelf())
+                s["end"] = {{"playerScore", end->PlayerScore},
+                            {"allMoveTime", end->AllMoveTimeValue()},
+                            {"top", end->IsTop()},
+                            {"isRank", end->IsRanking()}};
         if (auto* hud = gc.FindUI<GamUI>("GamUI")) {
             s["hud"] = {{"kills", hud->Kills()},
                         {"ex", hud->ExValue()},

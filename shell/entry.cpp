@@ -9,6 +9,7 @@
 #include "gameplay/scene_manager.h"
 #include "gameplay/text_debug.h"
 #include "shell/quorl_game_manager.h"
+#include "ui/end_ui.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
 
@@ -39,6 +40,8 @@ void registerGameComponents(engine::Engine& e) {
     r.add<AIScript>("AIScript");
     r.add<PlayerScript>("PlayerScript");
     r.add<GamUI>("GamUI");
+    r.add<EndUI>("EndUI");
+    r.add<RankItem>("RankItem");
     r.add<PropMaxGrade>("PropMaxGrade");
     r.add<PropUPEX>("PropUPEX");
     r.add<PropBomb>("PropBomb");
