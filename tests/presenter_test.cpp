@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -244,6 +245,33 @@ TEST_F(PresenterTest, AMaskClipsItsDescendantsToItsRectangleAndNestedMasksInters
     mask.get<RectMask>()->setEnabled(false);
     draw();
     EXPECT_EQ(at(190, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(PresenterTest, APictureLargerThanTheOutputShowsTheRightPartWhereverItLies) {
+    // 3000 × 2000 units: too large to be composed once, so it is copied straight, cut to what shows.
+    struct Case {
+        float x;
+        float greenAt, blueAt, blackAt;  // canvas x of a green, a blue and an empty pixel (NaN: none)
+    };
+    const float none = std::nanf("");
+    for (const Case& c : {Case{0, -120, 120, none}, Case{-1200, none, 290, 310}, Case{1700, 300, none, 190}}) {
+        SCOPED_TRACE(c.x);
+        Image& img = image({c.x, 0}, {3000, 2000}, "halves");
+        for (int frame = 0; frame < 3; ++frame) {  // the same look frame after frame
+            draw();
+            if (!std::isnan(c.greenAt)) {
+                EXPECT_EQ(at(c.greenAt, 0) & 0xFFFFFF, 0x00FF00u);
+            }
+            if (!std::isnan(c.blueAt)) {
+                EXPECT_EQ(at(c.blueAt, 0) & 0xFFFFFF, 0x0000FFu);
+            }
+            if (!std::isnan(c.blackAt)) {
+                EXPECT_TRUE(isBlack(at(c.blackAt, 0)));
+            }
+        }
+        img.node().destroy();
+        engine_.scene().flushDestroyed();
+    }
 }
 
 TEST_F(PresenterTest, HorizontalFillDrawsTheLeftFraction) {

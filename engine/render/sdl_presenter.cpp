@@ -346,7 +346,7 @@ bool tintPixels(SDL_Surface* s, SDL_Color tint) {
 
 const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, const Picture* pic, int w,
                                                      int h, int border, float corner, SDL_Color tint) {
-    if (!software_ || w <= 0 || h <= 0 || int64_t(w) * h > int64_t(2048) * 2048) return nullptr;
+    if (!software_ || w <= 0 || h <= 0 || int64_t(w) * h > int64_t(2048) * 2560) return nullptr;
     if (pic && (!pic->surface || pic->surface->format->format != SDL_PIXELFORMAT_ARGB8888)) return nullptr;
     const ComposedKey key{pt ? pt->serial : 0,
                           w,
@@ -430,6 +430,27 @@ void SdlPresenter::clearIfPending(bool covered) {
     SDL_SetRenderDrawColor(renderer_, kCanvasClear.r, kCanvasClear.g, kCanvasClear.b, 255);
     SDL_RenderClear(renderer_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SdlPresenter::cropToVisible(SDL_Rect& src, SDL_Rect& dst) const {
+    const SDL_Rect visible =
+        clip_.on ? SDL_Rect{clip_.x, clip_.y, clip_.w, clip_.h} : SDL_Rect{0, 0, outputW_, outputH_};
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&dst, &visible, &cut)) {
+        dst.w = dst.h = 0;
+        return;
+    }
+    if (SDL_RectEquals(&cut, &dst)) return;
+    // The whole source pixels under the visible part, and where exactly they land.
+    const double sx = double(src.w) / dst.w, sy = double(src.h) / dst.h;
+    const int u0 = int(std::floor((cut.x - dst.x) * sx));
+    const int u1 = std::min(src.w, int(std::ceil((cut.x + cut.w - dst.x) * sx)));
+    const int v0 = int(std::floor((cut.y - dst.y) * sy));
+    const int v1 = std::min(src.h, int(std::ceil((cut.y + cut.h - dst.y) * sy)));
+    const int x0 = dst.x + int(std::lround(u0 / sx)), x1 = dst.x + int(std::lround(u1 / sx));
+    const int y0 = dst.y + int(std::lround(v0 / sy)), y1 = dst.y + int(std::lround(v1 / sy));
+    src = {src.x + u0, src.y + v0, u1 - u0, v1 - v0};
+    dst = {x0, y0, x1 - x0, y1 - y0};
 }
 
 void SdlPresenter::setClip(const PixelClip& clip) {
@@ -673,14 +694,17 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             src.w = std::max(1, roundPx(float(pic.width) * amount));
             dst.x1 = dst.x0 + dst.w() * amount;
         }
-        const SDL_Rect d = snap(dst);
+        SDL_Rect d = snap(dst);
         if (d.w <= 0 || d.h <= 0) return;
         SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
         clearIfPending(opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                        d.y + d.h >= outputH_);
-        SDL_RenderCopy(renderer_, tex, &src, &d);
+        // A picture larger than the output (the field's ground at full size) is copied only where
+        // it can show: a software stretch costs per pixel of the whole destination.
+        if (software_ && int64_t(d.w) * d.h > int64_t(outputW_) * outputH_) cropToVisible(src, d);
+        if (d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
         return;
     }
 

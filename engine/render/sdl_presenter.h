@@ -18,6 +18,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Color;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -106,6 +107,8 @@ private:
         bool on = false;
     };
     void setClip(const PixelClip& clip);
+    /// Narrows a copy of `src` onto `dst` to the part of `dst` inside the clip (or the output).
+    void cropToVisible(SDL_Rect& src, SDL_Rect& dst) const;
     Vec2 toViewportPixels(float windowX, float windowY) const;
 
     Mode mode_;
