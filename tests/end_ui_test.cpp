@@ -191,7 +191,6 @@ TEST_F(EndTest, AFreshInstallWithEXZeroClimbsADrawnZeroToThreePlaces) {
     std::set<int> seen;
     for (uint32_t seed = 1; seed <= 24; ++seed) {
         SCOPED_TRACE(seed);
-        eng().store().set("PlayerRank", 2231);
         EndUI& e = openAfter(0, 2231, 0, seed);
         const int a = e.AllMoveTimeValue();
         ASSERT_GE(a, 0);
@@ -255,7 +254,7 @@ TEST_F(EndTest, TopModeTiesLeaveTheOldEntryBelowARivalOfTheSameScore) {
         const int old = 44 - e.PlayerRow()->RankValue->RankIndex;
         const auto& board = e.RankValues();
         for (size_t j = 0; j < board.size(); ++j)
-            if (board[j] && board[j]->ScoreValue == 1000 && board[j]->RankIndex == int(44 - j)) {
+            if (board[j] && board[j]->ScoreValue == 1000) {
                 ++found;
                 EXPECT_GT(int(j), old)
                     << "seed " << seed << ": a rival tied with the old entry stands above it";

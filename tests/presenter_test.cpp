@@ -254,7 +254,8 @@ TEST_F(PresenterTest, APictureLargerThanTheOutputShowsTheRightPartWhereverItLies
         float greenAt, blueAt, blackAt;  // canvas x of a green, a blue and an empty pixel (NaN: none)
     };
     const float none = std::nanf("");
-    for (const Case& c : {Case{0, -120, 120, none}, Case{-1200, none, 290, 310}, Case{1700, 300, none, 190}}) {
+    for (const Case& c :
+         {Case{0, -120, 120, none}, Case{-1200, none, 290, 310}, Case{1700, 300, none, 190}}) {
         SCOPED_TRACE(c.x);
         Image& img = image({c.x, 0}, {3000, 2000}, "halves");
         for (int frame = 0; frame < 3; ++frame) {  // the same look frame after frame

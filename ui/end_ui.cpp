@@ -7,10 +7,10 @@
 #include "ads/ads_controller.h"
 #include "engine/core/asset_error.h"
 #include "engine/engine.h"
-#include "shell/game_context.h"
 #include "gameplay/player_script.h"
 #include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"
+#include "shell/game_context.h"
 #include "shell/game_tools.h"
 #include "ui/global_canvas.h"
 

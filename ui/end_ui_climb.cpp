@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "shell/game_context.h"
 #include "shell/audio_manager.h"
+#include "shell/game_context.h"
 #include "ui/end_ui.h"
 
 namespace quorl {
