@@ -15,6 +15,7 @@
 #include "shell/game_context.h"
 #include "shell/quorl_game_manager.h"
 #include "ui/boot_screen_ui.h"
+#include "ui/end_ui.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
 #include "ui/main_menu_ui.h"
@@ -81,6 +82,11 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
         if (auto* boot = loaded<BootScreenUI>(gc, "BootScreenUI"))
             s["boot"] = {{"fill", boot->_slider->fillAmount()}, {"finished", boot->Finished()}};
         if (auto* menu = loaded<MainMenuUI>(gc, "MainMenuUI")) s["menu"] = menuState(*menu);
+        if (auto* end = loaded<EndUI>(gc, "EndUI"); end && end->node().activeSelf())
+            s["end"] = {{"playerScore", end->PlayerScore},
+                        {"allMoveTime", end->AllMoveTimeValue()},
+                        {"top", end->IsTop()},
+                        {"isRank", end->IsRanking()}};
         if (auto* hud = loaded<GamUI>(gc, "GamUI")) {
             s["hud"] = {{"kills", hud->Kills()},
                         {"ex", hud->ExValue()},

@@ -17,6 +17,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Canvas>("Canvas");
     r.add<Camera>("Camera");
     r.add<CanvasGroup>("CanvasGroup");
+    r.add<RectMask>("RectMask");
     r.add<Image>("Image");
     r.add<RawImage>("RawImage");
     r.add<Text>("Text");

@@ -10,6 +10,7 @@
 #include "gameplay/scene_manager.h"
 #include "shell/game_context.h"
 #include "ui/boot_screen_ui.h"
+#include "ui/end_ui.h"
 #include "ui/global_canvas.h"
 
 namespace quorl {
@@ -24,8 +25,11 @@ SceneManager& runningScene() {
 
 namespace {
 // Screen state a direct start must clear beside hiding the screens and stopping their timers: the
-// flags a screen keeps between its openings. None of today's screens keeps one.
-void ClearScreenFlags(GlobalCanvas&) {}
+// end screen's climb (its flag, its sound, the rows taken out of the list).
+void ClearScreenFlags(GlobalCanvas& gc) {
+    if (auto it = gc.UIGameObjects.find("EndUI"); it != gc.UIGameObjects.end())
+        if (auto* end = dynamic_cast<EndUI*>(it->second.get())) end->StopForRestart();
+}
 }  // namespace
 
 void StartRunAt(int grade) {

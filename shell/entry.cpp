@@ -8,6 +8,7 @@
 #include "gameplay/text_debug.h"
 #include "shell/quorl_game_manager.h"
 #include "ui/boot_screen_ui.h"
+#include "ui/end_ui.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
 #include "ui/main_menu_ui.h"
@@ -37,6 +38,8 @@ void registerGameComponents(engine::Engine& e) {
     r.add<RecurUI>("RecurUI");
     r.add<BootScreenUI>("BootScreenUI");
     r.add<MainMenuUI>("MainMenuUI");
+    r.add<EndUI>("EndUI");
+    r.add<RankItem>("RankItem");
     r.add<PropMaxGrade>("PropMaxGrade");
     r.add<PropUPEX>("PropUPEX");
     r.add<PropBomb>("PropBomb");

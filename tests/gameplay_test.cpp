@@ -18,6 +18,7 @@
 #include "shell/game_tools.h"
 #include "shell/quorl_game_manager.h"
 #include "tests/support/game_fixture.h"
+#include "ui/end_ui.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
 #include "ui/recur_ui.h"
@@ -44,6 +45,12 @@ protected:
     void touch(int grade) {
         SendCreatureOntoPlayer(grade);
         frames(2);
+    }
+    /// The end screen is loaded and showing.
+    bool endOpen() {
+        auto& screens = GlobalCanvas::Instance().UIGameObjects;
+        auto it = screens.find("EndUI");
+        return it != screens.end() && it->second && it->second->node().activeSelf();
     }
     int logCount(const std::string& needle) {
         int n = 0;
@@ -373,7 +380,7 @@ TEST_F(RunTest, EatingPastTheTopLimitFinishesTheRunAndUnlocksTheNextRoute) {
     EXPECT_FALSE(player().IsPlay);
     EXPECT_FALSE(sm().IsPlay);
     EXPECT_EQ(player().Grade(), top());
-    EXPECT_EQ(logCount("EndUI"), 1);
+    EXPECT_TRUE(endOpen());
     EXPECT_TRUE(GameTools::GetNowLevelUnlock(2));
     EXPECT_FALSE(eng().platform().takeHaptics().empty()) << "the last meal still vibrates";
 }
@@ -420,7 +427,8 @@ TEST_F(RunTest, TheBombsSweepStopsWhenAMealFinishesTheRun) {
     hud().PlayBomb();
     hud().OnBombBut();
     EXPECT_FALSE(sm().IsPlay);
-    EXPECT_EQ(logCount("EndUI"), 1) << "no second end";
+    EXPECT_TRUE(endOpen());
+    EXPECT_EQ(logCount("排行榜生成完毕"), 1) << "no second end: the board was made once";
     EXPECT_TRUE(sm().mowaI.empty());
 }
 

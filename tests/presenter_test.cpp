@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -217,6 +218,64 @@ TEST_F(PresenterTest, LaterSiblingsAndChildrenDrawOnTop) {
     EXPECT_EQ(at(0, 0) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(at(45, 0) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(at(-40, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(PresenterTest, AMaskClipsItsDescendantsToItsRectangleAndNestedMasksIntersect) {
+    // The mask spans x -100..100, y -100..100; its red child spans x 0..200, half outside.
+    Node& mask = box({0, 0}, {200, 200});
+    mask.add<RectMask>();
+    Image& child = image({100, 0}, {200, 100}, nullptr, {1, 0, 0, 1}, &mask);
+    draw();
+    EXPECT_EQ(at(10, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(at(97, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(isBlack(at(103, 0))) << "the half outside the mask is not drawn";
+    EXPECT_TRUE(isBlack(at(190, 0)));
+
+    // A mask inside it spanning x 50..250 leaves only their overlap, x 50..100, for its children.
+    Node& inner = box({150, 0}, {200, 200}, &mask);
+    inner.add<RectMask>();
+    child.node().setParent(&inner, true);
+    draw();
+    EXPECT_TRUE(isBlack(at(40, 0)));
+    EXPECT_EQ(at(60, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE(isBlack(at(110, 0)));
+
+    // A later sibling of the mask is drawn unclipped again, and so is everything once it is off.
+    image({250, 300}, {100, 100}, nullptr, {0, 0, 1, 1});
+    draw();
+    EXPECT_EQ(at(290, 300) & 0xFFFFFF, 0x0000FFu);
+    inner.get<RectMask>()->setEnabled(false);
+    mask.get<RectMask>()->setEnabled(false);
+    draw();
+    EXPECT_EQ(at(190, 0) & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(PresenterTest, APictureLargerThanTheOutputShowsTheRightPartWhereverItLies) {
+    // 3000 × 2000 units: too large to be composed once, so it is copied straight, cut to what shows.
+    struct Case {
+        float x;
+        float greenAt, blueAt, blackAt;  // canvas x of a green, a blue and an empty pixel (NaN: none)
+    };
+    const float none = std::nanf("");
+    for (const Case& c :
+         {Case{0, -120, 120, none}, Case{-1200, none, 290, 310}, Case{1700, 300, none, 190}}) {
+        SCOPED_TRACE(c.x);
+        Image& img = image({c.x, 0}, {3000, 2000}, "halves");
+        for (int frame = 0; frame < 3; ++frame) {  // the same look frame after frame
+            draw();
+            if (!std::isnan(c.greenAt)) {
+                EXPECT_EQ(at(c.greenAt, 0) & 0xFFFFFF, 0x00FF00u);
+            }
+            if (!std::isnan(c.blueAt)) {
+                EXPECT_EQ(at(c.blueAt, 0) & 0xFFFFFF, 0x0000FFu);
+            }
+            if (!std::isnan(c.blackAt)) {
+                EXPECT_TRUE(isBlack(at(c.blackAt, 0)));
+            }
+        }
+        img.node().destroy();
+        engine_.scene().flushDestroyed();
+    }
 }
 
 TEST_F(PresenterTest, HorizontalFillDrawsTheLeftFraction) {

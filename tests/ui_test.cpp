@@ -110,6 +110,30 @@ TEST_F(UiTest, TheTopmostGraphicUnderThePointerIsHit) {
     check({{{0, 0}, "Front"}, {{300, 600}, "none"}});
 }
 
+TEST_F(UiTest, AMaskLetsThePointerReachItsDescendantsOnlyInsideItsRectangle) {
+    // The mask spans x -100..100; the row inside it spans x 0..300, half outside. Beside lies
+    // under the row's outer half.
+    panel("Beside", &canvas, {200, 0}, {100, 100});
+    Node& mask = panel("Mask", &canvas, {0, 0}, {200, 200});
+    mask.add<engine::RectMask>();
+    Node& inner = rectNode("Inner", &mask, {0, 0}, {200, 200});
+    panel("Row", &inner, {150, 0}, {300, 40});
+
+    struct Case {
+        Vec2 at;
+        const char* hit;
+    };
+    auto check = [&](std::initializer_list<Case> cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+            EXPECT_EQ(hitName(c.at), c.hit);
+        }
+    };
+    check({{{50, 0}, "Row"}, {{95, 0}, "Row"}, {{50, 80}, "Mask"}, {{120, 0}, "none"}, {{200, 0}, "Beside"}});
+    mask.get<engine::RectMask>()->setEnabled(false);
+    check({{{120, 0}, "Row"}, {{200, 0}, "Row"}});
+}
+
 // --- Clicks -------------------------------------------------------------------------------------
 
 TEST_F(UiTest, APressAndReleaseOnTheSameButtonIsAClick) {

@@ -64,6 +64,15 @@ SDL_Rect snap(float x0, float y0, float x1, float y1) {
 
 SDL_Rect snap(const Edges& e) { return snap(e.x0, e.y0, e.x1, e.y1); }
 
+struct PixelMap {
+    const Viewport& vp;
+    float x(float worldX) const { return float(vp.x) + (worldX + kCanvasSize.x * 0.5f) * vp.scale; }
+    float y(float worldY) const { return float(vp.y) + (kCanvasSize.y * 0.5f - worldY) * vp.scale; }
+    Edges edges(const WorldRect& r) const {
+        return {x(r.min.x), y(r.min.y + r.size.y), x(r.min.x + r.size.x), y(r.min.y)};
+    }
+};
+
 }  // namespace
 
 struct SdlPresenter::PictureTexture {
@@ -382,7 +391,7 @@ bool tintPixels(SDL_Surface* s, SDL_Color tint) {
 
 const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, const Picture* pic, int w,
                                                      int h, int border, float corner, SDL_Color tint) {
-    if (!software_ || w <= 0 || h <= 0 || int64_t(w) * h > int64_t(2048) * 2048) return nullptr;
+    if (!software_ || w <= 0 || h <= 0 || int64_t(w) * h > int64_t(2048) * 2560) return nullptr;
     if (pic && (!pic->surface || pic->surface->format->format != SDL_PIXELFORMAT_ARGB8888)) return nullptr;
     const ComposedKey key{pt ? pt->serial : 0,
                           w,
@@ -468,11 +477,42 @@ void SdlPresenter::clearIfPending(bool covered) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+void SdlPresenter::cropToVisible(SDL_Rect& src, SDL_Rect& dst) const {
+    const SDL_Rect visible =
+        clip_.on ? SDL_Rect{clip_.x, clip_.y, clip_.w, clip_.h} : SDL_Rect{0, 0, outputW_, outputH_};
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&dst, &visible, &cut)) {
+        dst.w = dst.h = 0;
+        return;
+    }
+    if (SDL_RectEquals(&cut, &dst)) return;
+    // The whole source pixels under the visible part, and where exactly they land.
+    const double sx = double(src.w) / dst.w, sy = double(src.h) / dst.h;
+    const int u0 = int(std::floor((cut.x - dst.x) * sx));
+    const int u1 = std::min(src.w, int(std::ceil((cut.x + cut.w - dst.x) * sx)));
+    const int v0 = int(std::floor((cut.y - dst.y) * sy));
+    const int v1 = std::min(src.h, int(std::ceil((cut.y + cut.h - dst.y) * sy)));
+    const int x0 = dst.x + int(std::lround(u0 / sx)), x1 = dst.x + int(std::lround(u1 / sx));
+    const int y0 = dst.y + int(std::lround(v0 / sy)), y1 = dst.y + int(std::lround(v1 / sy));
+    src = {src.x + u0, src.y + v0, u1 - u0, v1 - v0};
+    dst = {x0, y0, x1 - x0, y1 - y0};
+}
+
+void SdlPresenter::setClip(const PixelClip& clip) {
+    clip_ = clip;
+    if (clip.on) {
+        const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+        SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
 void SdlPresenter::render(const Scene& scene) {
     ++frame_;
     lastPicture_ = nullptr;  // a picture may have been freed since the last frame
     updateViewport();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    setClip({});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (clipped_) {
         SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
@@ -480,7 +520,7 @@ void SdlPresenter::render(const Scene& scene) {
         const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
         SDL_SetRenderDrawColor(renderer_, kCanvasClear.r, kCanvasClear.g, kCanvasClear.b, 255);
         SDL_RenderFillRect(renderer_, &vp);
-        SDL_RenderSetClipRect(renderer_, &vp);
+        setClip({vp.x, vp.y, vp.w, vp.h, true});
     } else {
         clearPending_ = true;  // cleared before the first draw, unless that draw covers the canvas
     }
@@ -505,6 +545,8 @@ SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
     Kind k = Kind::Other;
     if (dynamic_cast<const CanvasGroup*>(&c))
         k = Kind::Group;
+    else if (dynamic_cast<const RectMask*>(&c))
+        k = Kind::Mask;
     else if (dynamic_cast<const Image*>(&c))
         k = Kind::Image;
     else if (dynamic_cast<const RawImage*>(&c))
@@ -521,12 +563,13 @@ void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
     if (node.destroyed() || !node.activeInHierarchy()) return;
     float alpha = parentAlpha;
     const auto& components = node.components();
-    bool drawn = false;
+    bool drawn = false, masks = false;
     for (const Component* c : components) {
         if (c->destroyed() || !c->enabled()) continue;
         const Kind k = kindOf(*c);
         if (k == Kind::Group) alpha *= static_cast<const CanvasGroup*>(c)->alpha();
-        drawn = drawn || (k != Kind::Other && k != Kind::Group);
+        masks = masks || k == Kind::Mask;
+        drawn = drawn || (k != Kind::Other && k != Kind::Group && k != Kind::Mask);
     }
     if (alpha <= 0) return;  // nothing below a transparent group can show
 
@@ -551,23 +594,31 @@ void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
                 drawArmature(node, *static_cast<const Armature*>(c), alpha);
                 break;
             case Kind::Group:
+            case Kind::Mask:
             case Kind::Other:
                 break;
         }
     }
+    if (node.children().empty()) return;
+    if (!masks || !node.hasRect()) {
+        for (const Node* child : node.children()) drawNode(*child, alpha);
+        return;
+    }
+    // A mask narrows the clip for the subtree; nothing of it shows when the two do not overlap.
+    const PixelClip outer = clip_;
+    const Edges e = PixelMap{viewport_}.edges(node.worldRect());
+    SDL_Rect r = snap(e);
+    if (outer.on) {
+        const SDL_Rect o{outer.x, outer.y, outer.w, outer.h};
+        if (!SDL_IntersectRect(&r, &o, &r)) return;
+    }
+    if (r.w <= 0 || r.h <= 0) return;
+    setClip({r.x, r.y, r.w, r.h, true});
     for (const Node* child : node.children()) drawNode(*child, alpha);
+    setClip(outer);
 }
 
 namespace {
-
-struct PixelMap {
-    const Viewport& vp;
-    float x(float worldX) const { return float(vp.x) + (worldX + kCanvasSize.x * 0.5f) * vp.scale; }
-    float y(float worldY) const { return float(vp.y) + (kCanvasSize.y * 0.5f - worldY) * vp.scale; }
-    Edges edges(const WorldRect& r) const {
-        return {x(r.min.x), y(r.min.y + r.size.y), x(r.min.x + r.size.x), y(r.min.y)};
-    }
-};
 
 bool offscreen(const Edges& e, int outW, int outH) {
     return e.x1 <= 0 || e.y1 <= 0 || e.x0 >= float(outW) || e.y0 >= float(outH);
@@ -688,14 +739,17 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             src.w = std::max(1, roundPx(float(pic.width) * amount));
             dst.x1 = dst.x0 + dst.w() * amount;
         }
-        const SDL_Rect d = snap(dst);
+        SDL_Rect d = snap(dst);
         if (d.w <= 0 || d.h <= 0) return;
         SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
         SDL_SetTextureAlphaMod(tex, tint.a);
         clearIfPending(opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                        d.y + d.h >= outputH_);
-        SDL_RenderCopy(renderer_, tex, &src, &d);
+        // A picture larger than the output (the field's ground at full size) is copied only where
+        // it can show: a software stretch costs per pixel of the whole destination.
+        if (software_ && int64_t(d.w) * d.h > int64_t(outputW_) * outputH_) cropToVisible(src, d);
+        if (d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
         return;
     }
 
@@ -711,9 +765,9 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     const bool clipFill = partial;
     if (clipFill) {
         SDL_Rect clip = snap(dst.x0, dst.y0, dst.x0 + dst.w() * amount, dst.y1);
-        if (clipped_) {
-            const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-            SDL_IntersectRect(&clip, &vp, &clip);
+        if (clip_.on) {
+            const SDL_Rect outer{clip_.x, clip_.y, clip_.w, clip_.h};
+            if (!SDL_IntersectRect(&clip, &outer, &clip)) return;
         }
         if (clip.w <= 0 || clip.h <= 0) return;
         SDL_RenderSetClipRect(renderer_, &clip);
@@ -724,14 +778,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
             if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
         }
-    if (clipFill) {
-        if (clipped_) {
-            const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
-            SDL_RenderSetClipRect(renderer_, &vp);
-        } else {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-        }
-    }
+    if (clipFill) setClip(clip_);
 }
 
 void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float alpha) {

@@ -18,6 +18,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Color;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -85,7 +86,7 @@ private:
 
     void release();
     void render(const Scene& scene);
-    enum class Kind : uint8_t { Other, Group, Image, RawImage, Text, Armature };
+    enum class Kind : uint8_t { Other, Group, Mask, Image, RawImage, Text, Armature };
     /// What the presenter does with a component, by its dynamic type.
     Kind kindOf(const Component& c);
     void drawNode(const Node& node, float parentAlpha);
@@ -109,6 +110,14 @@ private:
     /// Clears the canvas if this frame has not yet; `covered`: the next draw overwrites all of it.
     void clearIfPending(bool covered);
     void updateViewport();
+    /// The clip in force (output pixels, y down); off: the whole output.
+    struct PixelClip {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool on = false;
+    };
+    void setClip(const PixelClip& clip);
+    /// Narrows a copy of `src` onto `dst` to the part of `dst` inside the clip (or the output).
+    void cropToVisible(SDL_Rect& src, SDL_Rect& dst) const;
     Vec2 toViewportPixels(float windowX, float windowY) const;
 
     Mode mode_;
@@ -122,6 +131,7 @@ private:
     bool clipped_ = false;   // the viewport is smaller than the output
     bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel
     bool clearPending_ = false;
+    PixelClip clip_;  // the viewport's when letterboxed, narrowed by each RectMask drawn through
 
     uint32_t targetFormat_ = 0;  // the pixel format drawn into
     std::unordered_map<const Picture*, std::unique_ptr<PictureTexture>> pictures_;

@@ -10,8 +10,10 @@ Node* hit(const Node& n, Vec2 p) {
     if (!n.activeInHierarchy() || n.destroyed()) return nullptr;
     if (auto* g = n.get<CanvasGroup>(); g && !g->inputEnabled()) return nullptr;
     const auto& kids = n.children();
-    for (size_t i = kids.size(); i-- > 0;)
-        if (Node* h = hit(*kids[i], p)) return h;
+    const RectMask* mask = kids.empty() ? nullptr : n.get<RectMask>();
+    if (!mask || !mask->enabled() || !n.hasRect() || n.worldRect().contains(p))
+        for (size_t i = kids.size(); i-- > 0;)
+            if (Node* h = hit(*kids[i], p)) return h;
     if (n.hasRect())
         if (auto* g = n.get<Graphic>(); g && g->enabled() && g->raycastTarget() && n.worldRect().contains(p))
             return const_cast<Node*>(&n);

@@ -16,6 +16,11 @@ class Canvas : public Component {};
 /// Marks the camera node that renders a canvas.
 class Camera : public Component {};
 
+/// Clips its descendants to this node's rectangle: nothing of them is drawn outside it (nested
+/// masks intersect), and the pointer reaches them only inside it. The node's own graphic is not
+/// clipped.
+class RectMask : public Component {};
+
 /// Opacity and the pointer-input switch for a whole subtree. With input off, nothing in the
 /// subtree is hit by the pointer: presses pass through to what lies beneath.
 class CanvasGroup : public Component {

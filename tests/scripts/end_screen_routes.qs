@@ -1,0 +1,48 @@
+# The end screen on each route, before and during the climb: the score, the best result, the
+# board with its rows inside the panel and the player's row held above the stream of rivals.
+ad-sim fill 0
+start 10
+quiet
+wait 2
+contact 10
+contact 10
+contact 10
+contact 10
+contact 10
+contact 10
+contact 10
+contact 10
+contact 1
+expect-state /end/isRank false
+wait 0.5
+screenshot end_route1.png
+click BackBut
+wait 1.5
+expect-state /end/isRank true
+screenshot end_route1_climb.png
+wait 6
+expect-state /screens ["GamUI","StartUI"]
+
+set-pref NowLevel 2
+start 10
+quiet
+wait 2
+contact 10
+contact 10
+contact 10
+contact 10
+contact 10
+contact 10
+contact 10
+contact 10
+contact 1
+expect-state /run/route 2
+expect-state /end/isRank false
+wait 0.5
+screenshot end_route2.png
+click BackBut
+wait 1.5
+expect-state /end/isRank true
+screenshot end_route2_climb.png
+wait 4
+screenshot end_route2_after.png
