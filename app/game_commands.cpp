@@ -84,4 +84,11 @@ void printEvents(std::ostream& out, size_t& cursor) {
     for (; cursor < events.size(); ++cursor) out << events[cursor].jsonLine() << '\n';
 }
 
+void expectEvent(const std::string& name, const std::string* value) {
+    if (AnalyticsClient::Exists())
+        for (const auto& e : AnalyticsClient::Instance().Events())
+            if (e.name == name && (!value || e.value == *value)) return;
+    throw ScriptError("no analytics event '" + name + "'" + (value ? " with value " + *value : std::string()));
+}
+
 }  // namespace app

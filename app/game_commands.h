@@ -27,5 +27,8 @@ void printHaptics(Host& host, std::ostream& out);
 void printRemote(std::ostream& out);
 /// The analytics events from index `cursor` on, one JSON object a line; moves `cursor` past them.
 void printEvents(std::ostream& out, size_t& cursor);
+/// Fails unless the analytics client has recorded an event `name` (with parameter value `value`, if
+/// given).
+void expectEvent(const std::string& name, const std::string* value);
 
 }  // namespace app

@@ -223,6 +223,23 @@ const std::map<std::string, Runner>& runners() {
                  if (!c.host.engine().log().contains(a.rest))
                      throw ScriptError("no log line contains '" + a.rest + "'");
              }},
+            {"expect-no-log",
+             [](Context& c, const Args& a) {
+                 if (c.host.engine().log().contains(a.rest))
+                     throw ScriptError("a log line contains '" + a.rest + "'");
+             }},
+            {"expect-pref",
+             [](Context& c, const Args& a) {
+                 const auto& store = c.host.engine().store();
+                 if (!store.has(a[0])) throw ScriptError("the record holds no '" + a[0] + "'");
+                 const int32_t got = store.get(a[0], 0);
+                 if (got != a.integer(1))
+                     throw ScriptError("expected " + a[0] + " = " + a[1] + ", got " + std::to_string(got));
+             }},
+            {"expect-event",
+             [](Context&, const Args& a) {
+                 expectEvent(a[0], a.size() > 1 ? &a[1] : nullptr);
+             }},
             {"expect-state",
              [](Context& c, const Args& a) {
                  const json s = engineState(c);
