@@ -135,12 +135,12 @@ TEST_F(EndTest, ClimbModeChainsOfTheDescription) {
     };
     const Case cases[] = {
         // R − A < 51: the player lands on 45; the last two steps of the chain take 46 and 45.
-        // The two passed rivals (the chain's last two) are raised by one.
+        // The two passed rivals (the chain's last two) are raised by one in the window only.
         {60,
          1000,
          600,
          15,
-         {62, 61, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 47, 46, 44, 43},
+         {62, 61, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43},
          {43, 44, 46, 47},
          45},
         // A cut below 200 keeps its chain; ranks step one by one.
@@ -148,7 +148,7 @@ TEST_F(EndTest, ClimbModeChainsOfTheDescription) {
          0,
          600,
          10,
-         {2233, 2232, 2230, 2229, 2228, 2227, 2226, 2225, 2224, 2223, 2223, 2222, 2220, 2219},
+         {2233, 2232, 2230, 2229, 2228, 2227, 2226, 2225, 2224, 2223, 2222, 2221, 2220, 2219},
          {2219, 2220, 2222, 2223},
          2221},
     };
@@ -180,8 +180,8 @@ TEST_F(EndTest, AClimbOfMoreThanTwoHundredPlacesSpreadsItsLaterSteps) {
     EXPECT_EQ(step(41), 2190);
     EXPECT_EQ(step(42), 2231 - 53);
     EXPECT_EQ(step(198), 2231 - 247);
-    EXPECT_EQ(step(199), 1983) << "1982, raised as a passed rival";
-    EXPECT_EQ(step(200), 1982) << "1981, raised";
+    EXPECT_EQ(step(199), 1982);
+    EXPECT_EQ(step(200), 1981);
     EXPECT_EQ(ranksOf(e.EndRankValues()), (std::vector<int>{1979, 1980, 1982, 1983}));
     e.SetEndValue();
     EXPECT_EQ(GameTools::PlayerRank(), 1981);
@@ -201,7 +201,8 @@ TEST_F(EndTest, AFreshInstallWithEXZeroClimbsADrawnZeroToThreePlaces) {
         EXPECT_EQ(board[1]->ScoreValue, 0);
         if (a == 1) {
             ASSERT_EQ(board.size(), 5u);
-            EXPECT_EQ(board[2]->RankIndex, 2230 + 1) << "the one chain entry, raised as a passed rival";
+            EXPECT_EQ(board[2]->RankIndex, 2230) << "the one chain entry";
+            EXPECT_EQ(e.EndRankValues()[2]->RankIndex, 2231) << "raised in the window as a passed rival";
             EXPECT_EQ(board[2]->ScoreValue, 1);
         }
         e.SetEndValue();
@@ -217,10 +218,27 @@ TEST_F(EndTest, ClimbModeWithoutAClimbShowsTheTwoAboveAndTheTwoBelowRaised) {
     e.PlayerScore = 0;
     e.SetAllMoveTime(0);
     e.RankValueInit();
-    EXPECT_EQ(ranksOf(e.RankValues()), (std::vector<int>{1002 + 1, 1001 + 1, 999, 998}));
+    EXPECT_EQ(ranksOf(e.RankValues()), (std::vector<int>{1002, 1001, 999, 998}));
     EXPECT_EQ(ranksOf(e.EndRankValues()), (std::vector<int>{998, 999, 1002, 1003}));
     e.SetEndValue();
     EXPECT_EQ(GameTools::PlayerRank(), 1000);
+}
+
+// The passed rivals are raised in the final window only: the board the rows show before and
+// during the climb never holds a rank twice (it did for climbs of one to a few places).
+TEST_F(EndTest, ClimbModeBoardHoldsEveryRankOnce) {
+    struct Case {
+        int ex, rank;
+        uint32_t seed;
+    };
+    for (const Case& c :
+         {Case{1, 2080, 2}, Case{1, 2080, 5}, Case{120, 2080, 1}, Case{600, 60, 1}, Case{900, 2231, 3}}) {
+        SCOPED_TRACE(testing::Message() << "EX " << c.ex << " from rank " << c.rank << " seed " << c.seed);
+        EndUI& e = openAfter(c.ex, c.rank, 9000, c.seed);
+        ASSERT_FALSE(e.IsTop());
+        const auto ranks = ranksOf(e.RankValues());
+        for (size_t i = 1; i < ranks.size(); ++i) EXPECT_LT(ranks[i], ranks[i - 1]) << "entry " << i;
+    }
 }
 
 TEST_F(EndTest, TopModeBoardIsSortedRankedAndWindowedAroundTheNewEntry) {

@@ -57,8 +57,14 @@ void EndUI::RankValueInit() {
     } else {
         const size_t count = rankValues.size();
         for (size_t back = 1; back <= 4; ++back) End_rankValues.push_back(rankValues[count - back]);
-        End_rankValues[2]->RankIndex += 1;
-        End_rankValues[3]->RankIndex += 1;
+        // The two rivals just passed step down one place in the final window only. Raised on the
+        // board itself they would show their new rank beside a rival that holds it, on the rows
+        // before the climb and while it streams past.
+        for (size_t e = 2; e < 4; ++e) {
+            auto passed = std::make_shared<RankValue>(*End_rankValues[e]);
+            passed->RankIndex += 1;
+            End_rankValues[e] = std::move(passed);
+        }
     }
     eng().log().warning("排行榜生成完毕");
 }
