@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/tide_scene.h"
 #include "engine/engine.h"
 #include "engine/render/sdl_presenter.h"
 #include "gameplay/field_control.h"
@@ -31,16 +32,7 @@ using namespace quorl;
 class Climb {
 public:
     Climb() {
-        engine::EngineConfig config{};
-        config.assets = QUORL_SOURCE_ASSETS;
-        config.quietLog = true;
-        eng_ = std::make_unique<engine::Engine>(config);
-        registerGameComponents(*eng_);
-        bindEngine(eng_.get());
-        QuorlGameManager::Instance().Init();
-        SceneManager::Instance().Init();
-        StartRunAt(1);
-        QuietField();
+        eng_ = bench::startQuietRun();
         // A run worth 2,200 places from the fresh install's rank: cut to 2231 − 45.
         SceneManager::Instance().playerScript->ex = 60 * 2200;
         GameTools::SetPlayerRank(2231);

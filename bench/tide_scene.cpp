@@ -15,18 +15,23 @@ namespace bench {
 
 using namespace quorl;
 
-Tide::Tide() {
+std::unique_ptr<engine::Engine> startQuietRun() {
     engine::EngineConfig config{};
     config.assets = QUORL_SOURCE_ASSETS;
     config.quietLog = true;
-    eng_ = std::make_unique<engine::Engine>(config);
-    registerGameComponents(*eng_);
-    bindEngine(eng_.get());
+    auto e = std::make_unique<engine::Engine>(config);
+    registerGameComponents(*e);
+    bindEngine(e.get());
     QuorlGameManager::Instance().Init();
-    auto& sm = SceneManager::Instance();
-    sm.Init();
+    SceneManager::Instance().Init();
     StartRunAt(1);
     QuietField();
+    return e;
+}
+
+Tide::Tide() {
+    eng_ = startQuietRun();
+    auto& sm = SceneManager::Instance();
     // The largest stage, its zoom and its lanes.
     const auto& stages = QuorlGameManager::Instance().LevelDataInfo.levelDatas;
     sm.LevelIndex = int(stages.size()) - 1;

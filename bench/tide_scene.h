@@ -7,6 +7,11 @@
 
 namespace bench {
 
+/// The game on an engine over the shipped assets, as a benchmark needs it: components registered,
+/// singletons bound, the launch's start-up and the play field set up, a quiet run at grade 1 under
+/// way. Unbind with `bindEngine(nullptr)` before the engine goes.
+std::unique_ptr<engine::Engine> startQuietRun();
+
 class Tide {
 public:
     /// Starts a run, moves it to the largest stage and fills the lanes. One at a time: the game's
