@@ -62,6 +62,17 @@ protected:
         eng().input().pointerUp();
         frames(1);
     }
+    struct HitCase {
+        Vec2 at;
+        const char* hit;
+    };
+    /// What the pointer hits at each point.
+    void check(std::initializer_list<HitCase> cases) {
+        for (const HitCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+            EXPECT_EQ(hitName(c.at), c.hit);
+        }
+    }
 };
 
 // --- Hit testing --------------------------------------------------------------------------------
@@ -75,16 +86,6 @@ TEST_F(UiTest, TheTopmostGraphicUnderThePointerIsHit) {
     label.get<Image>()->setRaycastTarget(false);
     Node& overlay = panel("Overlay", nullptr, {300, 600}, {50, 50});  // a later root is above the canvas
 
-    struct Case {
-        Vec2 at;
-        const char* hit;
-    };
-    auto check = [&](std::initializer_list<Case> cases) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
-            EXPECT_EQ(hitName(c.at), c.hit);
-        }
-    };
     check({{{0, 0}, "Front"},
            {{-140, 0}, "Back"},
            {{100, 50}, "Badge"},
@@ -119,16 +120,6 @@ TEST_F(UiTest, AMaskLetsThePointerReachItsDescendantsOnlyInsideItsRectangle) {
     Node& inner = rectNode("Inner", &mask, {0, 0}, {200, 200});
     panel("Row", &inner, {150, 0}, {300, 40});
 
-    struct Case {
-        Vec2 at;
-        const char* hit;
-    };
-    auto check = [&](std::initializer_list<Case> cases) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
-            EXPECT_EQ(hitName(c.at), c.hit);
-        }
-    };
     check({{{50, 0}, "Row"}, {{95, 0}, "Row"}, {{50, 80}, "Mask"}, {{120, 0}, "none"}, {{200, 0}, "Beside"}});
     mask.get<engine::RectMask>()->setEnabled(false);
     check({{{120, 0}, "Row"}, {{200, 0}, "Row"}});

@@ -153,13 +153,20 @@ Image ringFill() {
     return img;
 }
 
+// A round badge centred in a square picture: a soft drop shadow `drop` px below, an ink rim and a
+// face of radius `r` - `rim` shaded from `top` at y0 to `bottom` at y1.
+void roundBadge(Image& img, float r, float drop, float rim, Rgba top, Rgba bottom, float y0, float y1) {
+    const float c = float(img.w()) / 2, face = r - rim;
+    img.field([&](float x, float y) { return std::hypot(x - c, y - c - drop) - r; }, rgb(0x10131a, 0.35f), drop);
+    img.field([&](float x, float y) { return std::hypot(x - c, y - c) - r; }, kInk, 1.2f);
+    img.paint([&](float x, float y) { return std::hypot(x - c, y - c) - face; },
+              [&](float, float y) { return lerp(top, bottom, smoothstep(y0, y1, y)); }, 1.2f);
+}
+
 Image closeButton() {
     Image img(80, 80);
     const float c = 40;
-    img.field([&](float x, float y) { return std::hypot(x - c, y - c - 3) - 35; }, rgb(0x10131a, 0.35f), 3);
-    img.field([&](float x, float y) { return std::hypot(x - c, y - c) - 35; }, kInk, 1.2f);
-    img.paint([&](float x, float y) { return std::hypot(x - c, y - c) - 32; },
-              [&](float, float y) { return lerp(rgb(0xf27a68), rgb(0xc8382c), smoothstep(8, 72, y)); }, 1.2f);
+    roundBadge(img, 35, 3, 3, rgb(0xf27a68), rgb(0xc8382c), 8, 72);
     auto cross = [=](float x, float y) {
         return std::min(segmentDistance(x, y, c - 13, c - 13, c + 13, c + 13), segmentDistance(x, y, c - 13, c + 13, c + 13, c - 13)) - 5;
     };
@@ -269,10 +276,7 @@ Image lockIcon() {
 Image adMark() {
     Image img(64, 64);
     const float c = 32;
-    img.field([&](float x, float y) { return std::hypot(x - c, y - c - 2) - 30; }, rgb(0x10131a, 0.35f), 2);
-    img.field([&](float x, float y) { return std::hypot(x - c, y - c) - 30; }, kInk, 1.2f);
-    img.paint([&](float x, float y) { return std::hypot(x - c, y - c) - 27; },
-              [](float, float y) { return lerp(rgb(0xfff0a0), rgb(0xf2b632), smoothstep(6, 58, y)); }, 1.2f);
+    roundBadge(img, 30, 2, 3, rgb(0xfff0a0), rgb(0xf2b632), 6, 58);
     auto play = [](float x, float y) {
         const float u = x - 26, v = std::fabs(y - 24);
         return std::max({-u, u - 17, v - (17 - u) * 0.58f}) - 1.5f;
