@@ -118,6 +118,14 @@ LevelDataInfo loadLevelDataInfo(engine::Resources& res, const nlohmann::json& js
     }
     auto routes = f.objects("routeDatas", true);
     if (routes.size() < 2) f.fail("routeDatas", "expected at least two routes");
+    auto nations = f.strings("Nations", true);
+    if (nations.empty()) f.fail("Nations", "expected at least one flag");
+    // The pictures decode side by side; each is then taken (and checked) in order below.
+    std::vector<std::string> pictures = nations;
+    for (auto& r : routes)
+        for (const char* key : {"PlayBG", "RouteSpriteT", "RandomSprite", "PantMaterial"})
+            if (r.has(key)) pictures.push_back(r.string(key));
+    res.prefetchPictures(pictures);
     for (auto& r : routes) {
         RouteData d;
         d.PlayBG = res.picture(r.string("PlayBG"), file + ": " + r.fieldName("PlayBG"));
@@ -126,8 +134,6 @@ LevelDataInfo loadLevelDataInfo(engine::Resources& res, const nlohmann::json& js
         d.PantMaterial = res.picture(r.string("PantMaterial"), file + ": " + r.fieldName("PantMaterial"));
         info.routeDatas.push_back(d);
     }
-    auto nations = f.strings("Nations", true);
-    if (nations.empty()) f.fail("Nations", "expected at least one flag");
     for (size_t i = 0; i < nations.size(); ++i)
         info.Nations.push_back(res.picture(nations[i], file + ": Nations[" + std::to_string(i) + "]"));
     return info;

@@ -208,7 +208,6 @@ TEST_F(ResourcesTest, DataFileErrorsNameTheFile) {
     EXPECT_EQ(res().json("Data/Levels")["levels"].size(), 2u);
 }
 
-
 TEST_F(ResourcesTest, ALocalisedPictureTakesTheLanguageSuffix) {
     std::ifstream in(std::string(QUORL_SOURCE_ASSETS) + "/Art/UI/round.png", std::ios::binary);
     const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -222,6 +221,21 @@ TEST_F(ResourcesTest, ALocalisedPictureTakesTheLanguageSuffix) {
     res().setLocalisedSuffix("_cn");
     const std::string message = errorOf([&] { res().instantiate("UI/Title", nullptr); });
     EXPECT_NE(message.find("Logo_cn.png: missing"), std::string::npos) << message;
+}
+
+TEST_F(ResourcesTest, PicturesDecodedAheadAreTheOnesLoadedAndKeepTheirErrors) {
+    std::ifstream in(std::string(QUORL_SOURCE_ASSETS) + "/Art/UI/round.png", std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    writeAsset("Art/Disc.png", png);
+    writeAsset("Art/Broken.png", "not a picture");
+    res().prefetchPictures({"Art/Disc", "Art/Broken", "Art/Nowhere", "Art/Disc"});
+    const auto disc = res().picture("Art/Disc");
+    ASSERT_TRUE(disc && disc->surface);
+    EXPECT_EQ(disc, res().picture("Art/Disc")) << "decoded once, then cached";
+    const std::string broken = errorOf([&] { res().picture("Art/Broken", "Levels.json: field 'PlayBG'"); });
+    EXPECT_NE(broken.find("Broken.png: not a readable PNG"), std::string::npos) << broken;
+    EXPECT_NE(broken.find("(named by Levels.json: field 'PlayBG')"), std::string::npos) << broken;
+    EXPECT_NE(errorOf([&] { res().picture("Art/Nowhere"); }).find("Nowhere.png: missing"), std::string::npos);
 }
 
 }  // namespace

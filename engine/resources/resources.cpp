@@ -147,23 +147,38 @@ std::shared_ptr<const Picture> Resources::tryPicture(const std::string& path) {
     return picture(path);
 }
 
+namespace {
+// Decodes a PNG into the ARGB surface every picture is kept in. Safe on any thread.
+std::shared_ptr<const Picture> decodePicture(const std::string& path, const std::filesystem::path& f) {
+    SDL_Surface* raw = IMG_Load(f.string().c_str());
+    if (!raw) throw AssetError(f.string() + ": not a readable PNG: " + IMG_GetError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    if (!rgba) throw AssetError(f.string() + ": cannot convert: " + SDL_GetError());
+    auto pic = std::make_shared<Picture>();
+    pic->path = path;
+    pic->width = rgba->w;
+    pic->height = rgba->h;
+    pic->surface = rgba;
+    return pic;
+}
+}  // namespace
+
+void Resources::prefetchPictures(const std::vector<std::string>& paths) {
+    for (const auto& path : paths)
+        if (!pictures_.count(path) && !decoding_.count(path) && exists(path, ".png"))
+            decoding_.emplace(path, std::async(std::launch::async, decodePicture, path, file(path, ".png")));
+}
+
 std::shared_ptr<const Picture> Resources::picture(const std::string& path, const std::string& usedBy) {
     if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
+    if (auto it = decoding_.find(path); it != decoding_.end()) {
+        auto pending = std::move(it->second);
+        decoding_.erase(it);
+        return pictures_[path] = withAsker(usedBy, [&] { return pending.get(); });
+    }
     if (!exists(path, ".png")) missing(path, ".png", usedBy);
-    const auto f = file(path, ".png");
-    auto p = withAsker(usedBy, [&] {
-        SDL_Surface* raw = IMG_Load(f.string().c_str());
-        if (!raw) throw AssetError(f.string() + ": not a readable PNG: " + IMG_GetError());
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(raw);
-        if (!rgba) throw AssetError(f.string() + ": cannot convert: " + SDL_GetError());
-        auto pic = std::make_shared<Picture>();
-        pic->path = path;
-        pic->width = rgba->w;
-        pic->height = rgba->h;
-        pic->surface = rgba;
-        return pic;
-    });
+    auto p = withAsker(usedBy, [&] { return decodePicture(path, file(path, ".png")); });
     return pictures_[path] = p;
 }
 
@@ -181,9 +196,32 @@ std::shared_ptr<const AudioClip> Resources::clip(const std::string& path, const 
     return clips_[path] = data;
 }
 
+namespace {
+// The pictures a template's components name (as Image and RawImage load them), to decode ahead.
+void namedPictures(const nlohmann::json& node, const std::string& suffix, std::vector<std::string>& out) {
+    if (!node.is_object()) return;
+    if (auto c = node.find("components"); c != node.end() && c->is_array())
+        for (const auto& comp : *c) {
+            if (!comp.is_object()) continue;
+            const auto localised = comp.find("localised");
+            const bool local = localised != comp.end() && localised->is_boolean() && localised->get<bool>();
+            for (const char* key : {"picture", "texture"})
+                if (auto v = comp.find(key); v != comp.end() && v->is_string())
+                    out.push_back(v->get<std::string>() + (local ? suffix : std::string()));
+        }
+    if (auto k = node.find("children"); k != node.end() && k->is_array())
+        for (const auto& child : *k) namedPictures(child, suffix, out);
+}
+}  // namespace
+
 Node& Resources::instantiate(const std::string& path, Node* parent) {
     if (!exists(path, ".json")) missing(path, ".json", building_.empty() ? "a template" : "");
     const nlohmann::json& tree = withAsker({}, [&]() -> const nlohmann::json& { return json(path); });
+    if (building_.empty()) {
+        std::vector<std::string> pictures;
+        namedPictures(tree, localisedSuffix_, pictures);
+        prefetchPictures(pictures);
+    }
     return instantiate(tree, file(path, ".json").string(), parent);
 }
 

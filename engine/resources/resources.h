@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -73,6 +74,10 @@ public:
     std::shared_ptr<const Picture> picture(const std::string& path, const std::string& usedBy = {});
     /// A picture if it exists, else nullptr (no error).
     std::shared_ptr<const Picture> tryPicture(const std::string& path);
+    /// Starts decoding the pictures "<path>.png" side by side on threads of their own, so that
+    /// the picture() calls that follow wait at most for the slowest of them instead of decoding one
+    /// after another. Paths already loaded, under way or missing are left to picture().
+    void prefetchPictures(const std::vector<std::string>& paths);
     /// The suffix of localised pictures ("_en", "_cn", ...): a template field marked "localised"
     /// names "<path><suffix>.png". Empty until the game sets it.
     const std::string& localisedSuffix() const { return localisedSuffix_; }
@@ -105,6 +110,7 @@ private:
     std::unordered_map<std::string, nlohmann::json> json_;
     std::unordered_map<std::string, std::string> text_;
     std::unordered_map<std::string, std::shared_ptr<const Picture>> pictures_;
+    std::unordered_map<std::string, std::future<std::shared_ptr<const Picture>>> decoding_;
     std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> armatures_;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::string localisedSuffix_;
