@@ -125,7 +125,7 @@ TEST_F(EndTest, AStoredRankOfFiftyIsTopModeAndFiftyOneClimbs) {
     EXPECT_FALSE(openAfter(100, 51, 1000).IsTop());
 }
 
-TEST_F(EndTest, ClimbModeChainsOfTheDescription) {
+TEST_F(EndTest, ClimbModeChainsLandWhereTheyShould) {
     struct Case {
         int rank, score, ex;
         int climb;                    // AllMoveTime after the generation
