@@ -172,11 +172,19 @@ TEST_F(ScreensTest, TheReelsStopAtTheDrawnFractionAndTheRunStartsTwoGradesAboveI
 
         int n = 0;
         float shownY[3] = {};
+        const auto sharp = QuorlGameManager::Instance().LevelDataInfo.routeDatas[0].RandomSprite;
         while (start().Spinning() && n < 60 * 10) {
             for (int k = 1; k <= 3; ++k) shownY[k - 1] = reel(k).uvRect().y;
             frames(1);
             ++n;
+            if (n == 1) {
+                for (int k = 1; k <= 3; ++k)
+                    EXPECT_EQ(reel(k).texture()->path, sharp->path + "_blur")
+                        << "a fast reel is blurred, reel " << k;
+            }
         }
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(reel(k).texture(), sharp) << "a stopped reel is sharp, reel " << k;
         ASSERT_FALSE(start().Spinning());
         EXPECT_GT(n, 60 * 2) << "the reels ease out over seconds";
         EXPECT_FALSE(shown(start()));

@@ -44,6 +44,8 @@ void StartUI::Open() {
     const auto& routes = QuorlGameManager::Instance().LevelDataInfo.routeDatas;
     const auto& texture = routes.at(size_t(GameTools::PlayRoute() - 1)).RandomSprite;
     for (engine::RawImage* r : {rawImage1, rawImage2, rawImage3}) r->setTexture(texture);
+    sharp_ = texture;
+    blurred_ = texture ? eng().resources().tryPicture(texture->path + "_blur") : nullptr;
     node().setActive(true);
     auto& random = eng().random();
     for (engine::RawImage* r : {rawImage1, rawImage2, rawImage3}) SetRect(*r, random.unit());
@@ -95,6 +97,9 @@ void StartUI::RandomAnim() {
     for (int k = 0; k < 3; ++k) {
         const float y = reels[k]->uvRect().y;
         SetRect(*reels[k], y + (targets[k] - y) * t);
+        // A reel still more than a turn from its stop shows the blurred strip; its last turn is sharp.
+        if (blurred_)
+            reels[k]->setTexture(std::abs(targets[k] - reels[k]->uvRect().y) > 1 ? blurred_ : sharp_);
     }
     for (int k = 0; k < 3; ++k)
         if (std::abs(double(reels[k]->uvRect().y) - double(targets[k])) >= 0.001) return;

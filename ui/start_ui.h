@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include "ui/ui_base.h"
 
 namespace quorl {
@@ -40,6 +41,8 @@ private:
     float Y2 = 0;
     float Y3 = 0;
     bool play = false;
+    // The route's reel texture, and its motion-blurred twin if the art has one.
+    std::shared_ptr<const engine::Picture> sharp_, blurred_;
 };
 
 }  // namespace quorl

@@ -438,4 +438,23 @@ Image bootPicture(const Image& garden, const Image& reefImg) {
     return img;
 }
 
+Image reelBlur(const Image& reel) {
+    // A vertical motion blur that wraps around, so the blurred strip tiles as the sharp one does.
+    const int w = reel.w(), h = reel.h(), reach = 24;
+    Image out(w, h);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            float r = 0, g = 0, b = 0;
+            for (int d = -reach; d <= reach; ++d) {
+                const Rgba& c = reel.at(x, ((y + d) % h + h) % h);
+                r += c.r;
+                g += c.g;
+                b += c.b;
+            }
+            const float n = float(2 * reach + 1);
+            out.at(x, y) = Rgba{r / n, g / n, b / n, 1};
+        }
+    return out;
+}
+
 }  // namespace art

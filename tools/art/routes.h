@@ -11,6 +11,8 @@ px::Image reefWorld();
 px::Image toggleTile(const px::Image& world, int route);
 /// The slot reel: 160 x 800, five sections, grade k + 2 in the section k counted from the bottom.
 px::Image reel(const px::Image& world, int route);
+/// The reel blurred along its turn, shown while it spins fast: same size, tiling the same way.
+px::Image reelBlur(const px::Image& reel);
 /// Both worlds meeting along a shore, 720 x 1280.
 px::Image bootPicture(const px::Image& garden, const px::Image& reef);
 /// Draws the creature `across` units wide centred at pixel (cx, cy), turned `turn` degrees.

@@ -425,6 +425,7 @@ const std::vector<CataloguePicture>& screenCatalogue() {
             {"Art/Routes/menu1", 720, 1280, false},        {"Art/Routes/menu2", 720, 1280, false},
             {"Art/Routes/toggle1", 240, 240, false},       {"Art/Routes/toggle2", 240, 240, false},
             {"Art/Routes/reel1", 160, 800, false},         {"Art/Routes/reel2", 160, 800, false},
+            {"Art/Routes/reel1_blur", 160, 800, false},    {"Art/Routes/reel2_blur", 160, 800, false},
             {"Art/UI/Screens/boot_bg", 720, 1280, false},  {"Art/UI/Screens/button_green", 400, 120, false},
             {"Art/UI/Screens/button_blue", 400, 120, false}, {"Art/UI/Screens/button_orange", 400, 120, false},
             {"Art/UI/Screens/button_grey", 280, 90, false}, {"Art/UI/Screens/ad_mark", 64, 64, false},
@@ -454,8 +455,11 @@ void writeScreenPictures(const std::filesystem::path& assets) {
     reefWorldImg.save(art / "Routes/menu2.png", false);
     save(toggleTile(garden, 1), art / "Routes/toggle1.png");
     save(toggleTile(reefWorldImg, 2), art / "Routes/toggle2.png");
-    reel(garden, 1).save(art / "Routes/reel1.png", false);
-    reel(reefWorldImg, 2).save(art / "Routes/reel2.png", false);
+    const Image reel1 = reel(garden, 1), reel2 = reel(reefWorldImg, 2);
+    reel1.save(art / "Routes/reel1.png", false);
+    reel2.save(art / "Routes/reel2.png", false);
+    reelBlur(reel1).save(art / "Routes/reel1_blur.png", false);
+    reelBlur(reel2).save(art / "Routes/reel2_blur.png", false);
     bootPicture(garden, reefWorldImg).save(art / "UI/Screens/boot_bg.png", false);
 
     const auto ui = art / "UI/Screens";
