@@ -162,12 +162,22 @@ std::shared_ptr<const Picture> decodePicture(const std::string& path, const std:
     pic->surface = rgba;
     return pic;
 }
+
+// The same on a thread of its own. SDL keeps an error text per thread, which a thread not of
+// SDL's making must free before it ends.
+std::shared_ptr<const Picture> decodeOnItsOwnThread(const std::string& path, const std::filesystem::path& f) {
+    struct Cleanup {
+        ~Cleanup() { SDL_TLSCleanup(); }
+    } cleanup;
+    return decodePicture(path, f);
+}
 }  // namespace
 
 void Resources::prefetchPictures(const std::vector<std::string>& paths) {
     for (const auto& path : paths)
         if (!pictures_.count(path) && !decoding_.count(path) && exists(path, ".png"))
-            decoding_.emplace(path, std::async(std::launch::async, decodePicture, path, file(path, ".png")));
+            decoding_.emplace(path,
+                              std::async(std::launch::async, decodeOnItsOwnThread, path, file(path, ".png")));
 }
 
 std::shared_ptr<const Picture> Resources::picture(const std::string& path, const std::string& usedBy) {
