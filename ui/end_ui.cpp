@@ -13,21 +13,18 @@
 #include "shell/game_context.h"
 #include "shell/game_tools.h"
 #include "ui/global_canvas.h"
+#include "ui/screen_parts.h"
 
 namespace quorl {
 
 namespace {
-engine::Node& child(engine::Node& root, const char* path) {
-    engine::Node* n = root.findPath(path);
-    if (!n) throw engine::AssetError("Prefabs/UI/EndUI: missing child \"" + std::string(path) + "\"");
-    return *n;
-}
+constexpr const char* kScreen = "EndUI";
+
+engine::Node& child(engine::Node& root, const char* path) { return screenPart(root, kScreen, path); }
 
 template <class T>
 T& widget(engine::Node& n, const char* what) {
-    T* w = n.get<T>();
-    if (!w) throw engine::AssetError("Prefabs/UI/EndUI: \"" + n.name() + "\" has no " + what);
-    return *w;
+    return screenWidget<T>(n, kScreen, what);
 }
 }  // namespace
 

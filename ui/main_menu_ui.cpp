@@ -7,25 +7,18 @@
 #include "shell/game_tools.h"
 #include "shell/quorl_game_manager.h"
 #include "ui/global_canvas.h"
+#include "ui/screen_parts.h"
 
 namespace quorl {
 
 namespace {
-constexpr const char* kTemplate = "Prefabs/UI/MainMenuUI";
+constexpr const char* kScreen = "MainMenuUI";
 
-engine::Node& child(engine::Node& parent, const char* name) {
-    engine::Node* n = parent.find(name);
-    if (!n)
-        throw engine::AssetError(std::string(kTemplate) + ": \"" + parent.name() + "\" has no child \"" +
-                                 name + "\"");
-    return *n;
-}
+engine::Node& child(engine::Node& parent, const char* name) { return screenPart(parent, kScreen, name); }
 
 template <class T>
 T& widget(engine::Node& n, const char* what) {
-    T* w = n.get<T>();
-    if (!w) throw engine::AssetError(std::string(kTemplate) + ": \"" + n.name() + "\" has no " + what);
-    return *w;
+    return screenWidget<T>(n, kScreen, what);
 }
 
 const RouteData& route(size_t index) {
@@ -73,8 +66,8 @@ engine::Toggle& MainMenuUI::RouteToggle(size_t index) const {
     engine::Node* n = TogglesTrm->child(index);
     engine::Toggle* t = n ? n->get<engine::Toggle>() : nullptr;
     if (!t)
-        throw engine::AssetError(std::string(kTemplate) + ": \"Toggles\" needs a Toggle as child " +
-                                 std::to_string(index));
+        throw engine::AssetError(std::string("Prefabs/UI/") + kScreen +
+                                 ": \"Toggles\" needs a Toggle as child " + std::to_string(index));
     return *t;
 }
 

@@ -9,11 +9,12 @@
 
 namespace quorl {
 
-/// The direct child `name` of a screen's root.
-inline engine::Node& screenPart(engine::Node& root, const char* screen, const char* name) {
-    engine::Node* n = root.find(name);
+/// The node at `path` ('/'-separated names) under `parent` in a screen's template.
+inline engine::Node& screenPart(engine::Node& parent, const char* screen, const char* path) {
+    engine::Node* n = parent.findPath(path);
     if (!n)
-        throw engine::AssetError(std::string("Prefabs/UI/") + screen + ": missing child \"" + name + "\"");
+        throw engine::AssetError(std::string("Prefabs/UI/") + screen + ": \"" + parent.name() +
+                                 "\" has no child \"" + path + "\"");
     return *n;
 }
 
