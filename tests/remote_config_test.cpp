@@ -248,8 +248,9 @@ TEST(RemoteConfig, ThrottlingEndsWhenRetryAfterSays) {
         r.status = 429;
         r.set_header("Retry-After", "3600");
     });
-    Launch game(settingsFor(server.url()));
+    // Taken before the launch: the fetch (and the clock it reads) may start as the game starts.
     const auto before = std::chrono::system_clock::now();
+    Launch game(settingsFor(server.url()));
     ASSERT_TRUE(game.runUntilLogged("Fetch throttled until "));
     std::string line;
     for (const auto& l : game.eng().log().lines())
