@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "ads/ads_boot.h"
 #include "ads/ads_center.h"
@@ -30,6 +32,14 @@ protected:
         sdk.InitializeSdk();
         frames(30);
         EXPECT_TRUE(sdk.IsInitialized());
+        // The start-up fetch of the remote configuration fails on its worker (no address is set);
+        // let it end first, so its log lines never fall among the ones a test reads.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!eng().log().contains("Fetch failed for unknown reason") &&
+               std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            frames(1);
+        }
         return sdk;
     }
     /// Log lines written since the last call.
