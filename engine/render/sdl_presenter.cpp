@@ -12,6 +12,7 @@
 
 #include "engine/core/asset_error.h"
 #include "engine/render/armature.h"
+#include "engine/render/sdl_window.h"
 #include "engine/render/text_renderer.h"
 #include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
@@ -109,31 +110,15 @@ struct SdlPresenter::Composed {
     size_t bytes = 0;
 };
 
-Viewport Viewport::letterbox(int outputW, int outputH) {
-    Viewport v;
-    if (outputW <= 0 || outputH <= 0) return v;
-    v.scale = std::min(float(outputW) / kCanvasSize.x, float(outputH) / kCanvasSize.y);
-    v.w = std::clamp(roundPx(kCanvasSize.x * v.scale), 1, outputW);
-    v.h = std::clamp(roundPx(kCanvasSize.y * v.scale), 1, outputH);
-    v.x = (outputW - v.w) / 2;
-    v.y = (outputH - v.h) / 2;
-    return v;
-}
-
 SdlPresenter::SdlPresenter(Mode mode, int width, int height) : mode_(mode) {
     if (width <= 0 || height <= 0)
         throw AssetError("presenter: size " + std::to_string(width) + "x" + std::to_string(height) +
                          " is not positive");
     try {
         if (mode == Mode::Window) {
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) sdlFailure("cannot start SDL video");
-            videoInit_ = true;
-            window_ = SDL_CreateWindow("Quorl", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-            if (!window_) sdlFailure("cannot open the window");
-            SDL_SetWindowMinimumSize(window_, 180, 320);
-            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-            if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+            window_ = std::make_unique<SdlWindow>("Quorl", width, height);
+            renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_ACCELERATED);
+            if (!renderer_) renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) sdlFailure("cannot create a renderer");
             // Paced by the display unless SDL_RENDER_VSYNC=0 says otherwise (benchmarks).
             if (SDL_GetHintBoolean(SDL_HINT_RENDER_VSYNC, SDL_TRUE)) SDL_RenderSetVSync(renderer_, 1);
@@ -149,7 +134,7 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height) : mode_(mode) {
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         targetFormat_ = surface_ ? surface_->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888);
         if (window_) {
-            const Uint32 f = SDL_GetWindowPixelFormat(window_);
+            const Uint32 f = SDL_GetWindowPixelFormat(window_->handle());
             if (f != SDL_PIXELFORMAT_UNKNOWN) targetFormat_ = f;
         }
         if (TTF_Init() != 0) throw AssetError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
@@ -161,6 +146,7 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height) : mode_(mode) {
         throw;
     }
     updateViewport();
+    if (window_) window_->measure();
 }
 
 SdlPresenter::~SdlPresenter() { release(); }
@@ -175,14 +161,11 @@ void SdlPresenter::release() {
     pictures_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    window_.reset();
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
     if (ttfInit_) TTF_Quit();
     ttfInit_ = false;
-    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    videoInit_ = false;
 }
 
 void SdlPresenter::updateViewport() {
@@ -192,149 +175,30 @@ void SdlPresenter::updateViewport() {
     outputH_ = oh;
     viewport_ = Viewport::letterbox(ow, oh);
     clipped_ = viewport_.w != ow || viewport_.h != oh;
-    pointScaleX_ = pointScaleY_ = 1;
-    if (window_) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        if (ww > 0 && wh > 0) {
-            pointScaleX_ = float(ow) / float(ww);
-            pointScaleY_ = float(oh) / float(wh);
-        }
-    }
 }
+
+SDL_Window* SdlPresenter::window() const { return window_ ? window_->handle() : nullptr; }
 
 void SdlPresenter::attach(Engine& engine) {
     updateViewport();
-    engine.platform().setScreenSize(viewport_.w, viewport_.h);
-}
-
-Vec2 SdlPresenter::toViewportPixels(float windowX, float windowY) const {
-    const float px = windowX * pointScaleX_ - float(viewport_.x);
-    const float py = windowY * pointScaleY_ - float(viewport_.y);
-    return {px, float(viewport_.h) - py};
+    if (window_)
+        window_->attach(engine);
+    else
+        engine.platform().setScreenSize(viewport_.w, viewport_.h);
 }
 
 bool SdlPresenter::pumpEvents(Engine& engine) {
     if (!window_) return true;
-    Input& in = engine.input();
-    bool open = true;
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
-            case SDL_WINDOWEVENT:
-                if (ev.window.windowID != SDL_GetWindowID(window_)) break;
-                switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED:
-                        updateViewport();
-                        engine.platform().setScreenSize(viewport_.w, viewport_.h);
-                        redraw_ = true;
-                        break;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        redraw_ = true;
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        unfocused_ = true;
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        unfocused_ = false;
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        minimised_ = true;
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                        // Back on screen is back, focused or not: a bare X server gives no focus
-                        // to a window mapped again, and a game stuck paused there is worse.
-                        minimised_ = unfocused_ = false;
-                        break;
-                    default:
-                        break;
-                }
-                if (away()) {
-                    // A phone cancels the touches of an app it sends away: the drag ends.
-                    heldButton_ = 0;
-                    fingerDown_ = false;
-                    in.pointerUp();
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (away()) break;
-                if (ev.button.which == SDL_TOUCH_MOUSEID || heldButton_ || fingerDown_) break;
-                heldButton_ = ev.button.button;
-                lastPointer_ = toViewportPixels(float(ev.button.x), float(ev.button.y));
-                in.pointerDown(lastPointer_);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != heldButton_) break;
-                heldButton_ = 0;
-                lastPointer_ = toViewportPixels(float(ev.button.x), float(ev.button.y));
-                in.pointerMove(lastPointer_);
-                in.pointerUp();
-                break;
-            case SDL_MOUSEMOTION:
-                if (ev.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
-                lastPointer_ = toViewportPixels(float(ev.motion.x), float(ev.motion.y));
-                in.pointerMove(lastPointer_);
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Only the first finger down drives the pointer, until it lifts.
-                if (ev.type == SDL_FINGERDOWN) {
-                    if (fingerDown_ || heldButton_ || away()) break;
-                    fingerDown_ = true;
-                    finger_ = ev.tfinger.fingerId;
-                } else if (!fingerDown_ || ev.tfinger.fingerId != finger_) {
-                    break;
-                }
-                int ww = 0, wh = 0;
-                SDL_GetWindowSize(window_, &ww, &wh);
-                lastPointer_ = toViewportPixels(ev.tfinger.x * float(ww), ev.tfinger.y * float(wh));
-                if (ev.type == SDL_FINGERDOWN) {
-                    in.pointerDown(lastPointer_);
-                } else {
-                    in.pointerMove(lastPointer_);
-                    if (ev.type == SDL_FINGERUP) {
-                        in.pointerUp();
-                        fingerDown_ = false;
-                    }
-                }
-                break;
-            }
-            case SDL_KEYDOWN: {
-                if (ev.key.repeat) break;
-                const SDL_Keycode k = ev.key.keysym.sym;
-                if (k == SDLK_F11) {
-                    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                } else if (k >= SDLK_a && k <= SDLK_z && !away()) {
-                    in.keyDown(std::string(1, char('A' + (k - SDLK_a))));
-                }
-                break;
-            }
-            default:
-                break;
-        }
-    }
-    // Once per batch, so the hide-and-show a window makes as it opens suspends nothing.
-    if (away() != engine.suspended()) {
-        if (away()) redraw_ = true;
-        engine.setSuspended(away());
-    }
+    const bool open = window_->pumpEvents(engine);
+    if (window_->outputWidth() != outputW_ || window_->outputHeight() != outputH_) updateViewport();
     return open;
 }
 
 void SdlPresenter::waitForEvent(int timeoutMs) {
-    if (window_) SDL_WaitEventTimeout(nullptr, timeoutMs);
+    if (window_) window_->waitForEvent(timeoutMs);
 }
 
-bool SdlPresenter::takeRedraw() { return std::exchange(redraw_, false); }
+bool SdlPresenter::takeRedraw() { return window_ && window_->takeRedraw(); }
 
 SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const Picture>& picture) {
     const Picture* p = picture.get();

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the scene with SDL: into a resizable window (the canvas letterboxed into it) or into an
-// off-screen software surface (headless screenshots, benchmarks). The header stays free of SDL so
+// off-screen software surface (headless screenshots, benchmarks). This is the renderer half (drawing
+// and its caches); a window's events and input are its SdlWindow's. The header stays free of SDL so
 // the app's headers can hold a presenter without pulling SDL in.
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/platform/window.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -23,21 +25,13 @@ struct SDL_Rect;
 namespace engine {
 
 class ArmatureRenderer;
+class SdlWindow;
 class Image;
 class RawImage;
 class Text;
 class TextRenderer;
 class Armature;
 class Component;
-
-/// Where the 720 × 1280 canvas lands in an output of some pixel size: scaled uniformly, centred,
-/// with bars on the two spare sides. `scale` is pixels per canvas unit.
-struct Viewport {
-    int x = 0, y = 0, w = 0, h = 0;
-    float scale = 1;
-    static Viewport letterbox(int outputW, int outputH);
-    bool operator==(const Viewport&) const = default;
-};
 
 class SdlPresenter final : public Presenter {
 public:
@@ -54,21 +48,15 @@ public:
     Mode mode() const { return mode_; }
     const Viewport& viewport() const { return viewport_; }
     /// The window (nullptr off screen).
-    SDL_Window* window() const { return window_; }
+    SDL_Window* window() const;
 
     /// Tells the engine the viewport's size, so pointer positions map onto the canvas.
     void attach(Engine& engine);
-    /// Window mode: turns pending window events into input (pointer in viewport pixels, y up; letter
-    /// keys), follows resizes and F11 (full screen), and suspends the engine while the window is
-    /// unfocused or minimised (hidden), resuming it when it gains the focus or is restored (shown).
-    /// A suspended game gets no input: a held pointer is released as it goes. Returns false once
-    /// the window is closed.
+    /// Window mode: the window's pumpEvents (see SdlWindow and WindowInput), then follows a resize.
+    /// Returns false once the window is closed.
     bool pumpEvents(Engine& engine);
-    /// Window mode: blocks until an event is pending or `timeoutMs` passed, leaving it for
-    /// pumpEvents (a suspended game waits here instead of spinning).
+    /// Window mode: the window's (see Window); off screen nothing waits and nothing needs redrawing.
     void waitForEvent(int timeoutMs);
-    /// Window mode: true once after the window was exposed or resized, or the game was suspended:
-    /// what a suspended game must redraw, since it draws nothing otherwise.
     bool takeRedraw();
 
     void draw(const Scene& scene) override;
@@ -118,15 +106,13 @@ private:
     void setClip(const PixelClip& clip);
     /// Narrows a copy of `src` onto `dst` to the part of `dst` inside the clip (or the output).
     void cropToVisible(SDL_Rect& src, SDL_Rect& dst) const;
-    Vec2 toViewportPixels(float windowX, float windowY) const;
 
     Mode mode_;
-    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlWindow> window_;
     SDL_Surface* surface_ = nullptr;  // offscreen target
     SDL_Renderer* renderer_ = nullptr;
-    bool videoInit_ = false, ttfInit_ = false;
+    bool ttfInit_ = false;
     Viewport viewport_;
-    float pointScaleX_ = 1, pointScaleY_ = 1;  // output pixels per window unit (high-DPI)
     int outputW_ = 0, outputH_ = 0;
     bool clipped_ = false;   // the viewport is smaller than the output
     bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel
@@ -146,17 +132,6 @@ private:
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<ArmatureRenderer> armatures_;
     uint64_t frame_ = 0;
-
-    // Why the window suspends the game; it starts focused and shown.
-    bool unfocused_ = false, minimised_ = false;
-    bool away() const { return unfocused_ || minimised_; }
-    bool redraw_ = false;
-
-    // Pointer state across events: which mouse button or finger owns the press.
-    int heldButton_ = 0;
-    bool fingerDown_ = false;
-    int64_t finger_ = 0;
-    Vec2 lastPointer_;
 };
 
 }  // namespace engine
