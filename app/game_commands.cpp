@@ -8,6 +8,7 @@
 #include "app/host.h"
 #include "app/script.h"
 #include "gameplay/field_control.h"
+#include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"
 #include "shell/quorl_game_manager.h"
 #include "ui/global_canvas.h"
@@ -54,6 +55,11 @@ void contactProp(Host& host, const std::string& kind) {
 void openScreen(Host& host, const std::string& name) {
     if (!GlobalCanvas::Exists() || !host.engine().resources().hasTemplate("Prefabs/UI/" + name))
         throw ScriptError("no screen '" + name + "'");
+    // The HUD, the revive and the end screen work on the run's player: without a run they would
+    // read a player that does not exist.
+    if ((name == "GamUI" || name == "RecurUI" || name == "EndUI") &&
+        (!SceneManager::Exists() || !SceneManager::Instance().playerScript))
+        throw ScriptError(name + " needs a run (start G first)");
     GlobalCanvas::Instance().OpenUI(name, UILayer::Middle);
 }
 
@@ -88,7 +94,8 @@ void expectEvent(const std::string& name, const std::string* value) {
     if (AnalyticsClient::Exists())
         for (const auto& e : AnalyticsClient::Instance().Events())
             if (e.name == name && (!value || e.value == *value)) return;
-    throw ScriptError("no analytics event '" + name + "'" + (value ? " with value " + *value : std::string()));
+    throw ScriptError("no analytics event '" + name + "'" +
+                      (value ? " with value " + *value : std::string()));
 }
 
 }  // namespace app

@@ -106,3 +106,26 @@ TEST(Driver, TreeShowsTheValuesOfEachComponent) {
 }
 
 }  // namespace
+
+// The screens of a run need one: before any run the driver refuses to open them, naming the
+// screen, rather than open a screen over a field that has no player.
+TEST(Driver, ARunsScreensAreRefusedBeforeAnyRun) {
+    for (const char* screen : {"GamUI", "RecurUI", "EndUI"}) {
+        quorl_test::DriverProcess d({"--headless", "--memory-store", "--seed", "7"});
+        d.send("frames 2");
+        d.send(std::string("open-ui ") + screen);
+        std::string e;
+        do e = d.error();
+        while (e.rfind("script:", 0) != 0 && e != "<timeout>" && e != "<closed>");
+        EXPECT_EQ(e, std::string("script:2: ") + screen + " needs a run (start G first)");
+        EXPECT_EQ(d.finish(), 1) << screen;
+    }
+    // Once a run has started, the revive screen opens as the game opens it.
+    quorl_test::DriverProcess d({"--headless", "--memory-store", "--seed", "7"}, false);
+    d.send("start 1");
+    d.send("open-ui RecurUI");
+    d.send("expect-state /recur/isads false");
+    d.send("echo opened");
+    EXPECT_EQ(d.answer(), "opened");
+    EXPECT_EQ(d.finish(), 0);
+}
