@@ -37,12 +37,15 @@ public:
     bool IsLoaded(const std::string& Name);
 
     /// Whether a play request for a placement with show probability `p` goes through, given the
-    /// draw; `draw` is called (for a number from 0 to 99) only when p is not exactly 1.
+    /// draw; `draw` is called (for a number from 0 to 99) only when p is not exactly 1. Any p of 1
+    /// or more lets every request through, any p of 0 or less (or NaN) none.
     template <class Draw>
     static bool PassesShowProbability(float p, Draw&& draw) {
         if (p == 1.0f) return true;
         const int r = draw();
-        const int t = int(p * 100.0f);
+        // Clamped before the cast: p * 100 of a large p is beyond an int.
+        const float scaled = p * 100.0f;
+        const int t = scaled > 0.0f ? (scaled < 100.0f ? int(scaled) : 100) : 0;
         return r < t;
     }
 

@@ -224,9 +224,15 @@ TEST(RemoteConfigValue, ReadsArraysOnly) {
               R"([{"Category":"interstitial","gailv_android":0.7,"gailv_ios":1.0},)"
               R"({"Category":"reward","gailv_android":0.0,"gailv_ios":0.0}])");
     for (const char* bad : {"", "{}", "1", "[1]", "[{\"gailv_android\":\"x\"}]", "[", "null",
-                            "[{\"gailv_ios\":1e39}]", "[{\"Category\":7}]"})
+                            "[{\"gailv_ios\":1e39}]", "[{\"gailv_android\":1e400}]", "[{\"Category\":7}]"})
         EXPECT_FALSE(readRemoteConfigValue(bad)) << bad;
     EXPECT_TRUE(readRemoteConfigValue("[]"));
+    // Above 1 is a legal probability (every request goes through), however far above.
+    ASSERT_TRUE(readRemoteConfigValue(R"([{"Category":"x","gailv_android":1e10}])"));
+    EXPECT_EQ(readRemoteConfigValue(R"([{"Category":"x","gailv_android":1e10}])")
+                  ->remoteConfigDatas[0]
+                  .gailv_android,
+              1e10f);
 }
 
 }  // namespace

@@ -73,8 +73,10 @@ TEST_F(AdsTest, ShowProbabilityLetsExactlyTheDrawsBelowItThrough) {
         int passing;  // of the draws 0..99
         bool draws;
     };
+    // Far above 1 or below 0 the threshold is clamped, never cast out of an int's range.
     for (Row r : {Row{0.7f, 70, true}, Row{1.0f, 100, false}, Row{0.0f, 0, true}, Row{0.005f, 0, true},
-                  Row{0.5f, 50, true}, Row{1.5f, 100, true}}) {
+                  Row{0.5f, 50, true}, Row{1.5f, 100, true}, Row{1e10f, 100, true}, Row{3e38f, 100, true},
+                  Row{-0.5f, 0, true}, Row{-3e38f, 0, true}}) {
         int passing = 0, drawn = 0;
         for (int d = 0; d < 100; ++d) {
             int calls = 0;
