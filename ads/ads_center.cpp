@@ -10,7 +10,10 @@ void AdsCenter::PlayReward(std::function<void()> action) {
 }
 
 void AdsCenter::RewardCallBack() {
-    if (RewardEvemt) RewardEvemt();
+    if (!RewardEvemt) return;
+    // Run a copy: an action that asks for the next reward replaces RewardEvemt while it runs.
+    const auto action = RewardEvemt;
+    action();
 }
 
 bool AdsCenter::IsLoaded() const { return AdsController::Instance().IsLoaded("reward"); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "ads/ads_boot.h"
@@ -346,6 +347,29 @@ TEST_F(AdsTest, PlayRewardShowsOnlyALoadedAdAndRunsTheLastAction) {
     frames(1);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
+}
+
+// A reward action may ask for the next reward, which replaces it as the pending action: what it
+// captured stays alive until it returns, and is let go after.
+TEST_F(AdsTest, ARewardActionThatAsksForAnotherRewardRunsToItsEnd) {
+    initShell();
+    bool destroyed = false, aliveAfterAsking = false;
+    int seen = 0;
+    {
+        std::shared_ptr<int> token(new int(7), [&](int* p) {
+            destroyed = true;
+            delete p;
+        });
+        AdsCenter::Instance().PlayReward([&, token] {
+            AdsCenter::Instance().PlayReward([] {});
+            aliveAfterAsking = !destroyed;
+            seen = *token;
+        });
+    }
+    AdsCenter::Instance().RewardCallBack();
+    EXPECT_TRUE(aliveAfterAsking);
+    EXPECT_EQ(seen, 7);
+    EXPECT_TRUE(destroyed);
 }
 
 TEST_F(AdsTest, TheOverlayTakesAllInputAndItsCloseButtonWorks) {
