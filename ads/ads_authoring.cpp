@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -67,6 +68,7 @@ void RebuildList(std::vector<AdsInfo>& target, const std::string& text, const st
     target.clear();
     const auto pieces = split(text, '\n');
     // Piece 0 is the header; the last piece (after the last line feed) is not a placement.
+    std::map<std::string, int> named;  // placement name -> its line
     for (size_t i = 1; i + 1 < pieces.size(); ++i) {
         const int line = int(i) + 1;
         const auto columns = split(pieces[i], '\t');
@@ -76,6 +78,10 @@ void RebuildList(std::vector<AdsInfo>& target, const std::string& text, const st
                                      std::to_string(columns.size()));
         AdsInfo info;
         info.Name = columns[0];
+        if (const auto [at, fresh] = named.emplace(info.Name, line); !fresh)
+            throw AuthoringError(file, line,
+                                 "placement '" + info.Name + "' is named twice (first on line " +
+                                     std::to_string(at->second) + ")");
         const auto type = parseAdsType(columns[1]);
         if (!type)
             throw AuthoringError(file, line,
@@ -85,6 +91,12 @@ void RebuildList(std::vector<AdsInfo>& target, const std::string& text, const st
         info.AdsIDJsons = readUnits(columns[3], file, line);
         target.push_back(std::move(info));
     }
+    // Text after the last line feed would be dropped, and a list without placements would serve
+    // no ad: both are refused rather than built short.
+    if (pieces.size() > 1 && !pieces.back().empty())
+        throw AuthoringError(file, int(pieces.size()),
+                             "the last line does not end with a line feed (its placement would be lost)");
+    if (target.empty()) throw AuthoringError(file, 2, "no placements after the header line");
 }
 
 void AdsDataAuthoring::GetIOSAppLovinMaxInfo() {

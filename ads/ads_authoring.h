@@ -25,9 +25,11 @@ private:
 };
 
 /// Rebuilds `target` from a unit list's text: the first line is a header, every following line
-/// that ends with a line feed is a placement (name, type, description, JSON array of units); the
-/// units are stored by ascending rank. On a fault `target` keeps the placements before the faulty
-/// line and AuthoringError names `file` and the line.
+/// is a placement (name, type, description, JSON array of units; further columns are ignored);
+/// the units are stored by ascending rank. Every line must end with a line feed, names must be
+/// distinct and there must be at least one placement: a last line without its line feed, a name
+/// given twice or an empty list is a fault, not a shorter list. On a fault `target` keeps the
+/// placements before the faulty line and AuthoringError names `file` and the line.
 void RebuildList(std::vector<AdsInfo>& target, const std::string& text, const std::string& file);
 
 /// The asset's validation step: rebuilds its lists from the text resources that `load` returns by

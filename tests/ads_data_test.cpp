@@ -47,7 +47,24 @@ TEST(AdsAuthoring, Cases) {
     const std::string b = "b\tbanner\tsecond\t" + units({{"admob", 0}, {"max", 1}});
     const Case cases[] = {
         {"final line feed", kHeader + a + b + "\n", {"a", "b"}, {{0}, {0, 1}}, ""},
-        {"no final line feed loses the last", kHeader + a + b, {"a"}, {{0}}, ""},
+        // A placement that would be dropped or named twice is refused, not built.
+        {"no final line feed",
+         kHeader + a + b,
+         {"a"},
+         {{0}},
+         "L.tsv:3: the last line does not end with a line feed (its placement would be lost)"},
+        {"a header and no placement", kHeader, {}, {}, "L.tsv:2: no placements after the header line"},
+        {"nothing at all", "", {}, {}, "L.tsv:2: no placements after the header line"},
+        {"a binary first line",
+         std::string("\x89PNG\r\0\x1a\x01", 8),
+         {},
+         {},
+         "L.tsv:2: no placements after the header line"},
+        {"a name twice",
+         kHeader + a + b + "\n" + a,
+         {"a", "b"},
+         {{0}, {0, 1}},
+         "L.tsv:4: placement 'a' is named twice (first on line 2)"},
         {"header that looks like a placement", a + a, {"a"}, {{0}}, ""},
         {"ranks 2, 0, 5",
          std::string(kHeader) + "r\trewarded\t\t" + units({{"csj", 2}, {"max", 0}, {"admob", 5}}) + "\n",
@@ -190,6 +207,17 @@ TEST(AdsAuthoring, ToolWritesTheAssetOrOneLineNamingTheFault) {
     EXPECT_EQ(e2.str(),
               "quorl-adsdata: " + bad + ":3: type 'reward' is not one of banner, interstitial, rewarded\n");
     EXPECT_EQ(nlohmann::json::parse(fileText(out)).get<AdsData>(), written);  // left as it was
+
+    // The unterminated last line would be lost: refused, and the asset left as it was.
+    const std::string unterminated =
+        write("unterminated.tsv", std::string(kHeader) + "b\tbanner\t\t[]\nr\trewarded\t\t[]");
+    std::ostringstream o4, e4;
+    EXPECT_EQ(runAdsDataTool({ios, unterminated, out}, o4, e4), 1);
+    EXPECT_EQ(e4.str(),
+              "quorl-adsdata: " + unterminated +
+                  ":3: the last line does not end with a line feed (its placement would be lost)\n");
+    EXPECT_EQ(o4.str(), "");
+    EXPECT_EQ(nlohmann::json::parse(fileText(out)).get<AdsData>(), written);
 
     std::ostringstream o3, e3;
     EXPECT_EQ(runAdsDataTool({ios, (dir / "missing.tsv").string(), out}, o3, e3), 1);
