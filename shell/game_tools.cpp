@@ -19,9 +19,11 @@ void GameTools::SetNowLevel(int v) { store().set("NowLevel", v); }
 
 int GameTools::PlayRoute() {
     const int stored = NowLevel();
-    if (stored >= 1 && stored <= PlayableRoutes) return stored;
-    eng().log().warning("NowLevel " + std::to_string(stored) + " is not a playable route (1 to " +
-                        std::to_string(PlayableRoutes) + "): playing route 1");
+    const bool inRange = stored >= 1 && stored <= PlayableRoutes;
+    if (inRange && GetNowLevelUnlock(stored)) return stored;
+    eng().log().warning("NowLevel " + std::to_string(stored) + " is not a playable route (" +
+                        (inRange ? "not unlocked" : "1 to " + std::to_string(PlayableRoutes)) +
+                        "): playing route 1");
     return 1;
 }
 int GameTools::PlayerRank() { return store().get("PlayerRank", 2231); }

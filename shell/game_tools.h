@@ -14,8 +14,8 @@ public:
     /// The stored route, 1-based, exactly as read (it may be any integer).
     static int NowLevel();
     static void SetNowLevel(int v);
-    /// The route a run plays: the stored NowLevel when it names a playable route, else route 1
-    /// with a warning in the log (the record is left as it is).
+    /// The route a run plays: the stored NowLevel when it names a playable route that is unlocked,
+    /// else route 1 with a warning in the log (the record is left as it is).
     static int PlayRoute();
     /// Routes 1 and 2 have creature models; no other route can be played.
     static constexpr int PlayableRoutes = 2;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "ads/ads_center.h"
 #include "ads/ads_controller.h"
 #include "ads/max_sdk.h"
 #include "engine/ui/armature.h"
@@ -281,6 +282,20 @@ TEST_F(MenuTest, AStoredUnlockedRouteTwoIsAppliedAtSetUp) {
     click("MainMenuUI/ChooseBut");
     EXPECT_EQ(badge(), "newAnimation");
     EXPECT_FALSE(progress().node().activeSelf());
+}
+
+// A stored route 2 that was never unlocked (a changed record) is not played: the menu shows
+// route 1, asks for no ad, and warns as for any route that cannot be played.
+TEST_F(MenuTest, AStoredLockedRouteTwoShowsRouteOneAndAsksForNoAd) {
+    GameTools::SetNowLevel(2);
+    toMenu();
+    EXPECT_TRUE(route(0).isOn());
+    EXPECT_FALSE(route(1).isOn());
+    EXPECT_EQ(background(), routeData(0).PlayBG);
+    EXPECT_FALSE(MaxSdk().showing());
+    EXPECT_FALSE(AdsCenter::Instance().RewardEvemt) << "no reward was asked for";
+    EXPECT_TRUE(eng().log().contains("NowLevel 2 is not a playable route"));
+    EXPECT_FALSE(GameTools::GetNowLevelUnlock(2));
 }
 
 TEST_F(MenuTest, ARouteUnlockedByARunKeepsAskingForAdsUntilTheMenuIsSetUpAgain) {

@@ -72,12 +72,15 @@ TEST_F(ShellTest, OnlyExactlyOneUnlocksARouteAndRouteOneIsAlwaysOpen) {
 TEST_F(ShellTest, AStoredRouteThatCannotBePlayedPlaysRouteOneAndIsLeftAsStored) {
     struct Case {
         int stored;
+        int level2;  // stored under Level2: route 2 is unlocked only by exactly 1
         int played;
     };
-    const Case cases[] = {{1, 1}, {2, 2}, {0, 1}, {3, 1}, {-1, 1}, {INT32_MIN, 1}, {INT32_MAX, 1}};
+    const Case cases[] = {{1, 0, 1}, {2, 1, 2},  {2, 0, 1},         {2, 2, 1},        {0, 1, 1},
+                          {3, 1, 1}, {-1, 1, 1}, {INT32_MIN, 1, 1}, {INT32_MAX, 1, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
+        SCOPED_TRACE(std::to_string(c.stored) + " with Level2 " + std::to_string(c.level2));
         GameTools::SetNowLevel(c.stored);
+        store().set("Level2", c.level2);
         const size_t logged = eng().log().lines().size();
         EXPECT_EQ(GameTools::PlayRoute(), c.played);
         EXPECT_EQ(GameTools::NowLevel(), c.stored) << "the raw read is unchanged";

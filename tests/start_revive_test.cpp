@@ -219,6 +219,7 @@ TEST_F(ScreensTest, TheReelsShowTheChosenRoutesTexture) {
     initShell();
     const auto& routes = QuorlGameManager::Instance().LevelDataInfo.routeDatas;
     // A stored route that cannot be played shows route 1's reels, as its run plays route 1.
+    eng().store().set("Level2", 1);
     for (auto [stored, route] : {std::pair{1, 1}, {2, 2}, {7, 1}, {0, 1}}) {
         GameTools::SetNowLevel(stored);
         gc().OpenUI("StartUI");

@@ -23,6 +23,7 @@ screenshot end_cn_route1_climb.png
 wait 6
 expect-state /screens ["GamUI","StartUI"]
 
+set-pref Level2 1
 set-pref NowLevel 2
 start 10
 quiet

@@ -4,6 +4,7 @@ wait 7
 expect-state /player/isPlay true
 expect-state /run/props >= 1
 screenshot route1.png
+set-pref Level2 1
 set-pref NowLevel 2
 start 3
 wait 6

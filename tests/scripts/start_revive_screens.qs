@@ -11,6 +11,7 @@ click RecurUI/NoBut
 open-ui StartUI
 expect-state /start/spinning false
 screenshot start_route1.png
+set-pref Level2 1
 set-pref NowLevel 2
 click StartUI/PlayBut
 expect-state /run/route 2
