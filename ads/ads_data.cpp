@@ -150,6 +150,8 @@ std::string remoteConfigValueText(const RemoteConfigJson& c) { return json(c.rem
 AdsData loadAdsData(engine::Resources& res, const std::string& path) {
     try {
         return res.json(path).get<AdsData>();
+    } catch (const engine::AssetError&) {
+        throw;  // names the file already
     } catch (const std::exception& e) {
         throw engine::AssetError(res.file(path, ".json").string() + ": " + e.what());
     }
@@ -162,6 +164,8 @@ void loadAdvertisementData(engine::Resources& res, const std::string& path, Adve
         RemoteConfigJson c;
         readKey(j, "CurrendRemoteComfigJson", c);
         into.CurrendRemoteComfigJson.store(std::move(c));
+    } catch (const engine::AssetError&) {
+        throw;  // names the file already
     } catch (const std::exception& e) {
         throw engine::AssetError(res.file(path, ".json").string() + ": " + e.what());
     }

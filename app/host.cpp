@@ -37,12 +37,17 @@ engine::EngineConfig makeConfig(const Options& o, const std::filesystem::path& e
 }  // namespace
 
 Host::Host(const Options& options, const std::filesystem::path& exe) : options_(options) {
+    // The settings are read before the engine opens the player's record, so a bad settings file
+    // stops the launch with nothing written; what they log goes to the engine's log once it is up.
+    engine::Log settingsLog;
+    settingsLog.setQuiet(true);
+    settings_ = quorl::LoadSettings(settingsSources(options, findAssets(options, exe)), settingsLog);
     engine_ = std::make_unique<engine::Engine>(makeConfig(options, exe));
     if (options.logFile && !engine_->log().openFile(*options.logFile))
         throw engine::AssetError(*options.logFile + ": cannot open the log file");
     engine_->platform().setLaunchEnabled(!options.headless);
     for (const auto& [key, value] : options.prefs) engine_->store().set(key, value);
-    settings_ = quorl::LoadSettings(settingsSources(options, engine_->config().assets), engine_->log());
+    for (const auto& line : settingsLog.lines()) engine_->log().write(line.level, line.text);
     registerGameComponents(*engine_);
 }
 

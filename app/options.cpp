@@ -70,9 +70,14 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.screenHeight = int(*h);
         } else if (a == "--seconds")
             o.seconds = parseSeconds(a, value());
-        else if (a == "--script")
-            o.script = value();
-        else if (a == "--assets")
+        else if (a == "--script") {
+            const std::string& v = value();
+            // Only one script runs: a second one would be dropped without a word.
+            if (o.script)
+                throw std::invalid_argument("--script: given twice ('" + *o.script + "' and '" + v +
+                                            "'): give one script");
+            o.script = v;
+        } else if (a == "--assets")
             o.assets = value();
         else if (a == "--data-dir")
             o.dataDir = value();

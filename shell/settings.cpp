@@ -66,6 +66,8 @@ bool readFile(const std::filesystem::path& path, bool required, SettingsLayer& m
         if (required) throw engine::AssetError(path.string() + ": no such settings file");
         return false;
     }
+    if (std::filesystem::is_directory(path, ec))
+        throw engine::AssetError(path.string() + ": is a folder, not a settings file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw engine::AssetError(path.string() + ": cannot read the settings file");
     std::string body;

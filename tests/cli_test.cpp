@@ -96,6 +96,15 @@ TEST_F(CommandLine, ABadStartIsOneLineAndExitOneAndCreatesNothing) {
         {{"--headless", "--pref", "NowLevel=2147483648"}, headless, "--pref: expected KEY=VALUE"},
         {{"--script", d + "/folder.qs"}, headless, d + "/folder.qs: is a folder, not a script file"},
         {{"--script", d + "/none.qs"}, headless, d + "/none.qs: no such script file"},
+        {{"--script", "-", "--script", d + "/none.qs"},
+         headless,
+         "--script: given twice ('-' and '" + d + "/none.qs'): give one script"},
+        {{"--headless", "--seconds", "0", "--settings", d + "/empty"},
+         headless,
+         d + "/empty: is a folder, not a settings file"},
+        {{"--headless", "--seconds", "0", "--settings", d + "/none.json"},
+         headless,
+         d + "/none.json: no such settings file"},
         {{"--headless", "--seconds", "0", "--assets", d + "/nowhere"},
          headless,
          "--assets " + d + "/nowhere: no such folder"},
@@ -131,6 +140,25 @@ TEST_F(CommandLine, ABadStartIsOneLineAndExitOneAndCreatesNothing) {
         EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
         EXPECT_FALSE(fs::exists(dir_ / "data")) << "the data folder was created";
     }
+}
+
+// A broken authored asset is one line naming its file once, then what is wrong with it.
+TEST_F(CommandLine, ABrokenAdAssetIsOneLineNamingItsFileOnce) {
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets);
+    for (const auto& e : fs::directory_iterator(QUORL_SOURCE_ASSETS))
+        if (e.path().filename() != "AdsData.json")
+            fs::create_directory_symlink(e.path(), assets / e.path().filename());
+    std::ofstream(assets / "AdsData.json") << "{\"IosAppLovinMax\": [";
+    const Outcome o = run({"--headless", "--memory-store", "--seconds", "0", "--assets", assets.string()},
+                          {"SDL_VIDEODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                           "LSAN_OPTIONS=print_suppressions=0:suppressions=" + (dir_ / "lsan.supp").string()},
+                          dir_ / "stderr.txt");
+    EXPECT_EQ(o.status, 1) << o.err;
+    const std::string file = (assets / "AdsData.json").string();
+    const auto line = o.err.substr(o.err.rfind('\n', o.err.size() - 2) + 1);
+    EXPECT_EQ(line.rfind("quorl: " + file + ": ", 0), 0u) << o.err;
+    EXPECT_EQ(line.find(file, 7 + file.size()), std::string::npos) << "named twice: " << line;
 }
 
 }  // namespace
