@@ -15,8 +15,12 @@ void RemoteConfigManager::InitRemote() {
     std::map<std::string, std::string> defaults;
     eng().log().info("执行前");
     defaults.emplace(kKey, DefaultAdvertisement);
+    auto& client = RemoteConfigClient::Instance();
     // Not waited for (it is in place before the call returns, as it happens).
-    RemoteConfigClient::Instance().SetDefaultsAsync(std::move(defaults));
+    client.SetDefaultsAsync(std::move(defaults));
+    // A fetched value this game cannot read is never activated, so it never replaces the stored one.
+    client.SetValueCheck(kKey, "a JSON array of show probabilities",
+                         [](const std::string& v) { return readRemoteConfigValue(v).has_value(); });
     eng().log().info("执行");
     GetDate();
     FetchDataAsync();
@@ -38,9 +42,18 @@ void RemoteConfigManager::GetDate() {
 engine::Task<void> RemoteConfigManager::FetchDataAsync() {
     eng().log().info("Fetching data...");
     auto fetch = RemoteConfigClient::Instance().FetchAsync(std::chrono::seconds(0));
+    {
+        std::lock_guard lock(mutex_);
+        fetch_ = fetch;
+    }
     return fetch.continueOnMainThread(eng().mainThread(), [](const engine::Task<void>& t) {
         RemoteConfigManager::Instance().FetchComplete(t);
     });
+}
+
+engine::Task<void> RemoteConfigManager::FetchTask() const {
+    std::lock_guard lock(mutex_);
+    return fetch_;
 }
 
 void RemoteConfigManager::FetchComplete(const engine::Task<void>& fetchTask) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <mutex>
+
 #include "ads/platform/remote_config_client.h"
 #include "engine/tasks/task.h"
 #include "shell/singleton.h"
@@ -26,12 +28,17 @@ public:
     engine::Task<void> FetchDataAsync();
     /// Logs how the fetch ended and, after a successful one, activates and installs the values.
     void FetchComplete(const engine::Task<void>& fetchTask);
+    /// The client's task of the last fetch FetchDataAsync started (invalid before one): it ends on
+    /// a worker thread, and FetchComplete follows from the main thread's next drain. Any thread.
+    engine::Task<void> FetchTask() const;
 
 private:
     friend class Mirrowen::Single<RemoteConfigManager>;
     RemoteConfigManager() = default;
 
     ConfigInfo info_;  // read after the fetch, for the activation's continuation (main thread)
+    mutable std::mutex mutex_;
+    engine::Task<void> fetch_;  // set on the analytics start-up's worker
 };
 
 }  // namespace quorl

@@ -59,32 +59,79 @@ private:
     std::thread thread_;
 };
 
+/// A socket listening on 127.0.0.1 at a port of its own.
+int listenOnLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, 4) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        std::abort();
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 /// A socket that listens and never reads: the kernel completes the connection, no answer comes.
 class SilentServer {
 public:
-    SilentServer() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 4) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            std::abort();
-        port_ = ntohs(a.sin_port);
-    }
+    SilentServer() : fd_(listenOnLoopback(port_)) {}
     ~SilentServer() { ::close(fd_); }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
 
 private:
-    int fd_ = -1;
     int port_ = 0;
+    int fd_ = -1;
 };
+
+/// A server that sends `head` to the first connection at once, then one byte every 50 ms until the
+/// client goes: each read gets something well within the read timeout, and the answer never ends.
+class TricklingServer {
+public:
+    explicit TricklingServer(std::string head) : fd_(listenOnLoopback(port_)), head_(std::move(head)) {
+        thread_ = std::jthread([this](std::stop_token stop) {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            bool open = ::send(c, head_.data(), head_.size(), MSG_NOSIGNAL) == ssize_t(head_.size());
+            while (open && !stop.stop_requested()) {
+                std::this_thread::sleep_for(50ms);
+                open = ::send(c, "x", 1, MSG_NOSIGNAL) == 1;
+            }
+            ::close(c);
+        });
+    }
+    ~TricklingServer() {
+        ::shutdown(fd_, SHUT_RDWR);  // ends an accept still waiting
+        thread_.request_stop();
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/config"; }
+
+private:
+    int port_ = 0;
+    int fd_ = -1;
+    std::string head_;
+    std::jthread thread_;
+};
+
+engine::EngineConfig quietConfig() {
+    engine::EngineConfig c;
+    c.assets = QUORL_SOURCE_ASSETS;
+    c.quietLog = true;
+    return c;
+}
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 /// One launch of the game on an engine of its own, with the settings given.
 class Launch {
 public:
-    explicit Launch(Settings settings) : engine_(config()) {
+    explicit Launch(Settings settings) : engine_(quietConfig()) {
         registerGameComponents(engine_);
         BindGameSettings(std::move(settings));
         bindEngine(&engine_);
@@ -121,12 +168,6 @@ public:
     }
 
 private:
-    static engine::EngineConfig config() {
-        engine::EngineConfig c;
-        c.assets = QUORL_SOURCE_ASSETS;
-        c.quietLog = true;
-        return c;
-    }
     engine::Engine engine_;
 };
 
@@ -270,19 +311,56 @@ TEST(RemoteConfig, NoAddressIsAnError) {
     EXPECT_EQ(game.inForce(), kDefault);
 }
 
-TEST(RemoteConfig, AValueThatIsNotAnArrayLeavesTheConfigurationInForce) {
+// A value the game cannot read fails the fetch before anything of it is activated: the value an
+// earlier launch activated stays in force and on disk, and the next launch reads it.
+TEST(RemoteConfig, AnUnreadableValueFailsTheFetchAndTheStoredValueSurvives) {
+    const auto data = freshDir("unreadable");
+    const std::string stored = entriesBody(kHalf) + "\n";
+    std::ofstream(data / "remote_config.json") << stored;
+    const std::string half = remoteConfigValueText(*readRemoteConfigValue(kHalf));
     for (const std::string value :
-         {R"({"Category":"banner"})", "", "[1,2]", R"([{"Category":7}])", "[{\"gailv_android\":1e300}]"}) {
+         {R"({"Category":"banner"})", "", "[1,2]", R"([{"Category":7}])", "[{\"gailv_android\":1e300}]",
+          R"([{"Category":"interstitial","gailv_android":"0.5"}])"}) {
         SCOPED_TRACE(value);
         TestServer server([&](const httplib::Request&, httplib::Response& r) {
             r.set_content(entriesBody(value), "application/json");
         });
-        Launch game(settingsFor(server.url()));
-        ASSERT_TRUE(game.runUntilLogged("Remote data loaded and ready"));
+        Launch game(settingsFor(server.url(), data));
+        ASSERT_TRUE(game.runUntilLogged("Fetch failed for unknown reason"));
         game.frames(2);
-        EXPECT_EQ(game.count("收到数据 advertisement: "), 2);
-        EXPECT_EQ(game.count("is not a JSON array of show probabilities"), 1);
-        EXPECT_EQ(game.inForce(), kDefault);
+        EXPECT_EQ(game.count("the fetch failed: the value of \"advertisement\" is not a JSON array of "
+                             "show probabilities"),
+                  1);
+        EXPECT_EQ(game.count("Remote data loaded and ready"), 0);
+        EXPECT_EQ(game.inForce(), half);
+        EXPECT_EQ(readText(data / "remote_config.json"), stored);
+    }
+    Launch next(settingsFor("", data));
+    ASSERT_TRUE(next.runUntilLogged("Fetch failed for unknown reason"));
+    EXPECT_EQ(next.inForce(), half);
+    std::filesystem::remove_all(data);
+}
+
+// The timeouts bound each read; the deadline bounds the whole fetch, whether the server trickles its
+// headers or its body.
+TEST(RemoteConfig, TheDeadlineEndsAFetchThatTrickles) {
+    for (const std::string head :
+         {"HTTP/1.1 200 OK\r\nX-Slow: ", "HTTP/1.1 200 OK\r\nContent-Length: 60000\r\n\r\n"}) {
+        SCOPED_TRACE(head);
+        TricklingServer server(head);
+        engine::Engine e(quietConfig());
+        RemoteConfigClient::Options options{server.url(), {}, {}};
+        options.limits.deadline = 300ms;
+        RemoteConfigClient client(e, options);
+        const auto start = std::chrono::steady_clock::now();
+        const auto fetch = client.FetchAsync(0s);
+        ASSERT_TRUE(fetch.waitFor(10s)) << "the deadline did not end the fetch";
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+        EXPECT_TRUE(fetch.faulted());
+        EXPECT_EQ(client.Info().LastFetchStatus, FetchStatus::Failure);
+        EXPECT_EQ(client.Info().LastFetchFailureReason, FetchFailureReason::Error);
+        EXPECT_TRUE(
+            e.log().contains("remote configuration: the fetch failed: no whole answer within 300 ms"));
     }
 }
 
@@ -307,15 +385,24 @@ TEST(RemoteConfig, TheNextLaunchReadsTheValueActivatedByThisOne) {
     std::filesystem::remove_all(data);
 }
 
+// A damaged file, or one holding a value the game cannot read (an older build could store one),
+// leaves the start-up's configuration in force.
 TEST(RemoteConfig, ADamagedStoredValueIsLoggedAndIgnored) {
-    for (const std::string stored :
-         {"{\"entries\":{\"advertisement\":", "not json", "{\"entries\":[]}", ""}) {
+    const std::string damaged = "is damaged", unreadable = "is not a JSON array of show probabilities";
+    const std::pair<std::string, std::string> cases[] = {
+        {"{\"entries\":{\"advertisement\":", damaged},
+        {"not json", damaged},
+        {"{\"entries\":[]}", damaged},
+        {"", damaged},
+        {entriesBody("[1,2]"), unreadable},
+    };
+    for (const auto& [stored, warning] : cases) {
         SCOPED_TRACE(stored);
         const auto data = freshDir("damaged");
         std::ofstream(data / "remote_config.json") << stored;
         Launch game(settingsFor("", data));
         ASSERT_TRUE(game.runUntilLogged("Fetch failed for unknown reason"));
-        EXPECT_EQ(game.count("is damaged"), 1);
+        EXPECT_EQ(game.count(warning), 1);
         EXPECT_EQ(game.inForce(), kDefault);
         std::filesystem::remove_all(data);
     }
@@ -402,8 +489,7 @@ TEST(RemoteConfigDriver, SettingsErrorsNameTheFileAndFieldAndNeverTheKey) {
         EXPECT_NE(q.answer().find(R"("sdk":{"debugger":false,"initialized":false})"), std::string::npos);
         std::string err;
         EXPECT_EQ(q.finish(&err), 0);
-        std::ifstream in(dir / "log.txt");
-        const std::string logFile((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string logFile = readText(dir / "log.txt");
         for (const std::string& where : {out, err, logFile})
             EXPECT_EQ(where.find(badKey.substr(0, 40)), std::string::npos) << "the key was written out";
     }

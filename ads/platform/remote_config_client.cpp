@@ -1,7 +1,6 @@
 #include "ads/platform/remote_config_client.h"
 
 #include <fcntl.h>
-#include <httplib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +82,12 @@ engine::Task<void> RemoteConfigClient::SetDefaultsAsync(std::map<std::string, st
     return engine::Task<void>::fromResult();
 }
 
+void RemoteConfigClient::SetValueCheck(const std::string& key, std::string expected,
+                                       std::function<bool(const std::string&)> check) {
+    std::lock_guard lock(mutex_);
+    checks_[key] = ValueCheck{std::move(expected), std::move(check)};
+}
+
 std::string RemoteConfigClient::GetValue(const std::string& key) const {
     std::lock_guard lock(mutex_);
     if (auto it = activated_.find(key); it != activated_.end()) return it->second;
@@ -120,47 +125,36 @@ void RemoteConfigClient::fetchNow(std::stop_token stop) {
     if (options_.address.empty()) fail(FetchFailureReason::Error, "no address is set");
     if (!address) fail(FetchFailureReason::Error, "the address is not an http(s) address");
 
-    httplib::Client http(address->origin);
-    http.set_connection_timeout(options_.connectTimeout);
-    http.set_read_timeout(options_.readTimeout);
-    http.set_write_timeout(options_.readTimeout);
-    http.set_follow_location(false);
-    // Shutting down stops the request, also one blocked on a server that never answers.
-    auto hook = engine_.workers().onStop([&http] { http.stop(); });
-    if (stop.stop_requested()) throw engine::TaskCanceled();
-
-    std::string body;
-    bool tooLarge = false;
-    const size_t limit = options_.bodyLimit;
-    auto res = http.Get(
-        address->path, httplib::Headers{{"Accept", "application/json"}},
-        [&](const httplib::Response& r) {
-            if (r.has_header("Content-Length")) {
-                const std::string& len = r.get_header_value("Content-Length");
-                if (len.size() > 18 || std::strtoull(len.c_str(), nullptr, 10) > limit) tooLarge = true;
-            }
-            return !tooLarge;
-        },
-        [&](const char* data, size_t n) {
-            if (stop.stop_requested()) return false;
-            if (body.size() + n > limit) {
-                tooLarge = true;
-                return false;
-            }
-            body.append(data, n);
-            return true;
-        });
-    if (stop.stop_requested()) throw engine::TaskCanceled();
-    if (tooLarge)
-        fail(FetchFailureReason::Error, "the answer is larger than " + std::to_string(limit) + " bytes");
-    if (!res) fail(FetchFailureReason::Error, "no answer (" + httplib::to_string(res.error()) + ")");
-    if (res->status == 429) {
-        const auto wait = retryAfter(res->get_header_value("Retry-After")).value_or(kDefaultThrottle);
+    HttpAnswer res = HttpGet(*address, options_.limits, stop, engine_.workers());
+    switch (res.end) {
+        case HttpAnswer::End::Stopped:
+            throw engine::TaskCanceled();
+        case HttpAnswer::End::TooLarge:
+            fail(FetchFailureReason::Error,
+                 "the answer is larger than " + std::to_string(options_.limits.bodyLimit) + " bytes");
+        case HttpAnswer::End::PastDeadline:
+            fail(FetchFailureReason::Error,
+                 "no whole answer within " + durationText(options_.limits.deadline));
+        case HttpAnswer::End::NoAnswer:
+            fail(FetchFailureReason::Error, "no answer (" + res.problem + ")");
+        case HttpAnswer::End::Answered:
+            break;
+    }
+    if (res.status == 429) {
+        const auto wait = retryAfter(res.retryAfter).value_or(kDefaultThrottle);
         fail(FetchFailureReason::Throttled, "throttled (HTTP 429)", Clock::now() + wait);
     }
-    if (res->status != 200) fail(FetchFailureReason::Error, "HTTP status " + std::to_string(res->status));
-    auto entries = readEntries(body);
+    if (res.status != 200) fail(FetchFailureReason::Error, "HTTP status " + std::to_string(res.status));
+    auto entries = readEntries(res.body);
     if (!entries) fail(FetchFailureReason::Error, "the answer is not a JSON object of text entries");
+    std::map<std::string, ValueCheck> checks;
+    {
+        std::lock_guard lock(mutex_);
+        checks = checks_;
+    }
+    for (const auto& [key, check] : checks)
+        if (auto it = entries->find(key); it != entries->end() && !check.passes(it->second))
+            fail(FetchFailureReason::Error, "the value of \"" + key + "\" is not " + check.expected);
 
     std::lock_guard lock(mutex_);
     fetched_ = std::move(*entries);
@@ -229,7 +223,7 @@ void RemoteConfigClient::loadStored() {
     };
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) return damaged("cannot read it");
-    if (size > 4 * options_.bodyLimit) return damaged("too large");
+    if (size > 4 * options_.limits.bodyLimit) return damaged("too large");
     std::ifstream in(file, std::ios::binary);
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) return damaged("cannot read it");

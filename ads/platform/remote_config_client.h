@@ -3,8 +3,8 @@
 // activation that keeps the activated values in the data folder for the next launch.
 
 #include <chrono>
-#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -12,6 +12,7 @@
 #include <stop_token>
 #include <string>
 
+#include "ads/platform/http_get.h"
 #include "engine/tasks/task.h"
 #include "shell/singleton.h"
 
@@ -44,8 +45,7 @@ public:
     struct Options {
         std::string address;              // http(s)://host[:port]/path; empty: no address
         std::filesystem::path storeFile;  // the activated values; empty keeps them in memory
-        std::chrono::milliseconds connectTimeout{5000}, readTimeout{5000};
-        size_t bodyLimit = 64 * 1024;
+        HttpLimits limits;                // timeouts, the whole fetch's deadline, the answer's size
     };
     /// A client on `engine`'s workers; reads the values activated by an earlier launch from
     /// `storeFile` (a damaged file is logged and ignored).
@@ -53,12 +53,18 @@ public:
 
     /// Sets the value of keys that have no activated value. Takes effect before it returns.
     engine::Task<void> SetDefaultsAsync(std::map<std::string, std::string> defaults);
+    /// From the next fetch on, a fetched value of `key` must pass `check`: one that does not fails
+    /// the fetch with reason error ("the value of "key" is not `expected`"), and nothing of that
+    /// fetch is activated or stored.
+    void SetValueCheck(const std::string& key, std::string expected,
+                       std::function<bool(const std::string&)> check);
     /// The activated value of `key`, else its default, else "".
     std::string GetValue(const std::string& key) const;
-    /// GETs the address once on a worker thread. 200 with {"entries": {key: text}} succeeds; 429
-    /// fails throttled until Retry-After seconds (60 without one); anything else fails with reason
-    /// error. A failure faults the task with a FetchError. Values are cached for zero seconds
-    /// whatever `cacheExpiration` says: every fetch asks the service.
+    /// GETs the address once on a worker thread, within the limits. 200 with {"entries": {key: text}}
+    /// whose values pass their checks succeeds; 429 fails throttled until Retry-After seconds (60
+    /// without one); anything else, the deadline passing included, fails with reason error. A failure
+    /// faults the task with a FetchError. Values are cached for zero seconds whatever
+    /// `cacheExpiration` says: every fetch asks the service.
     engine::Task<void> FetchAsync(std::chrono::seconds cacheExpiration);
     /// Makes the values of the last successful fetch the activated ones (no second request) and
     /// stores them; the result is whether there were any to activate.
@@ -80,7 +86,12 @@ private:
     engine::Engine& engine_;
     Options options_;
     mutable std::mutex mutex_;
+    struct ValueCheck {
+        std::string expected;
+        std::function<bool(const std::string&)> passes;
+    };
     std::map<std::string, std::string> defaults_, activated_;
+    std::map<std::string, ValueCheck> checks_;
     std::optional<std::map<std::string, std::string>> fetched_;
     ConfigInfo info_;
 };

@@ -2,6 +2,7 @@
 // A small asynchronous task: a result (or an exception, or cancellation) that arrives later, with
 // continuations that run on a worker thread or on the main thread once it has ended.
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -161,6 +162,12 @@ public:
     void wait() const {
         std::unique_lock lock(state_->mutex);
         state_->ended.wait(lock, [&] { return state_->settled; });
+    }
+    /// Like wait(), for at most `limit`; whether the task has ended.
+    template <class Rep, class Period>
+    bool waitFor(std::chrono::duration<Rep, Period> limit) const {
+        std::unique_lock lock(state_->mutex);
+        return state_->ended.wait_for(lock, limit, [&] { return state_->settled; });
     }
     /// Waits, then returns the result; rethrows a fault, throws TaskCanceled for a cancelled task.
     const detail::TaskValue<T>& result() const {
