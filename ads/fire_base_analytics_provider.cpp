@@ -12,9 +12,10 @@ namespace quorl {
 void FireBaseAnalyticsProvider::FirebaseInit() {
     // A launch starts from false, also when an earlier engine in this process got to true.
     IsDone = false;
+    startUp_ = {};
     eng().log().info("Firebase初始化开始");
     try {
-        AnalyticsClient::Instance().CheckAndFixDependenciesAsync().continueWith(
+        startUp_ = AnalyticsClient::Instance().CheckAndFixDependenciesAsync().continueWith(
             eng().workers(), [](const engine::Task<DependencyStatus>&) {
                 const DependencyStatus status = AnalyticsClient::Instance().CheckDependenciesAsync().result();
                 if (status != DependencyStatus::Available) {

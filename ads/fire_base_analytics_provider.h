@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
 
+#include "engine/tasks/task.h"
+
 namespace quorl {
 
 /// Starts the analytics client at launch and, once its dependencies are available, the remote
@@ -17,6 +19,13 @@ public:
     static void FirebaseInit();
     /// Sends "RankCount" with "PlayerRank" = `point` in decimal, if IsDone; else nothing.
     static void SendPlayerRankEvent(int point);
+    /// The task of the last FirebaseInit's continuation (the second dependency check, then the
+    /// remote configuration's start); invalid before FirebaseInit or when starting it failed. It
+    /// ends on a worker thread, so it may be waited for on the main thread. Main thread.
+    static engine::Task<void> StartUp() { return startUp_; }
+
+private:
+    static inline engine::Task<void> startUp_;
 };
 
 }  // namespace quorl

@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "ads/ads_boot.h"
 #include "ads/ads_center.h"
 #include "ads/ads_controller.h"
+#include "ads/fire_base_analytics_provider.h"
 #include "ads/max_adapters.h"
 #include "ads/max_sdk.h"
+#include "ads/remote_config_manager.h"
 #include "engine/ui/widgets.h"
 #include "shell/quorl_game_manager.h"
 #include "shell/settings.h"
@@ -26,6 +27,11 @@ const std::string kTestSdkKey = "TestKey-" + std::string(78, 'k');
 
 class AdsTest : public quorl_test::GameTest {
 protected:
+    /// The game's start-up without its screens; its remote configuration fetch starts too.
+    void initShell() {
+        GameTest::initShell();
+        shellStarted_ = true;
+    }
     /// The SDK initialised with the placeholder key and ready.
     adsdk::MediationSdk& readySdk() {
         auto& sdk = MaxSdk();
@@ -33,15 +39,22 @@ protected:
         sdk.InitializeSdk();
         frames(30);
         EXPECT_TRUE(sdk.IsInitialized());
-        // The start-up fetch of the remote configuration fails on its worker (no address is set);
-        // let it end first, so its log lines never fall among the ones a test reads.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!eng().log().contains("Fetch failed for unknown reason") &&
-               std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            frames(1);
-        }
+        if (shellStarted_) endStartUpFetch();
         return sdk;
+    }
+    /// The start-up fetch of the remote configuration fails on its worker (no address is set); it
+    /// ends first, so its log lines never fall among the ones a test reads.
+    void endStartUpFetch() {
+        const auto startUp = FireBaseAnalyticsProvider::StartUp();
+        ASSERT_TRUE(startUp.valid());
+        ASSERT_TRUE(startUp.waitFor(std::chrono::seconds(20)));
+        const auto fetch = RemoteConfigManager::Instance().FetchTask();
+        ASSERT_TRUE(fetch.valid());
+        ASSERT_TRUE(fetch.waitFor(std::chrono::seconds(20)));
+        EXPECT_TRUE(fetch.faulted());
+        frames(1);  // its continuation runs from this frame's drain
+        EXPECT_TRUE(eng().log().contains("Fetch failed for unknown reason"));
+        EXPECT_EQ(RemoteConfigClient::Instance().Info().LastFetchStatus, FetchStatus::Failure);
     }
     /// Log lines written since the last call.
     std::vector<std::string> newLog() {
@@ -64,6 +77,7 @@ protected:
         return size_t(std::count(log.begin(), log.end(), line));
     }
     size_t cursor_ = 0;
+    bool shellStarted_ = false;
 };
 
 using Lines = std::vector<std::string>;
