@@ -11,6 +11,7 @@
 #include "app/game_commands.h"
 #include "app/game_glue.h"
 #include "app/host.h"
+#include "app/memory_state.h"
 #include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
 
@@ -98,6 +99,7 @@ json engineState(Context& c) {
            {"gameTime", e.time().gameSeconds()},
            {"timeScale", e.time().timeScale()}};
     addGameState(e, s);
+    addMemoryState(e, s);
     return s;
 }
 
@@ -237,9 +239,7 @@ const std::map<std::string, Runner>& runners() {
                      throw ScriptError("expected " + a[0] + " = " + a[1] + ", got " + std::to_string(got));
              }},
             {"expect-event",
-             [](Context&, const Args& a) {
-                 expectEvent(a[0], a.size() > 1 ? &a[1] : nullptr);
-             }},
+             [](Context&, const Args& a) { expectEvent(a[0], a.size() > 1 ? &a[1] : nullptr); }},
             {"expect-state",
              [](Context& c, const Args& a) {
                  const json s = engineState(c);

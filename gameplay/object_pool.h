@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "gameplay/data.h"
@@ -33,10 +34,29 @@ public:
 
     size_t IdleCreatures() const;
     size_t IdleProps() const;
+    /// Creatures and props made so far (the pool only grows).
+    size_t Created() const { return created_; }
+    /// The nodes those objects were built with.
+    size_t CreatedNodes() const { return createdNodes_; }
+    /// For each kind (route and grade, or prop kind), the most of it out of the pool at once,
+    /// summed: the pool never needs more objects than this.
+    size_t HighWater() const;
 
 private:
     friend class Mirrowen::Single<ObjectPool>;
     ObjectPool() = default;
+
+    // How many of one kind are out of the pool now, and the most ever out at once.
+    struct Drawn {
+        size_t out = 0, most = 0;
+    };
+    void TakenOut(Drawn& d);
+    void HandedBack(Drawn& d);
+    void Made(const engine::Node& n);
+
+    std::map<std::pair<Level, int>, Drawn> aiDrawn_;
+    std::map<PropEnum, Drawn> propDrawn_;
+    size_t created_ = 0, createdNodes_ = 0;
 };
 
 }  // namespace quorl

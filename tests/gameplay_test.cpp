@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "ads/ads_center.h"
@@ -272,6 +273,39 @@ TEST_F(RunTest, ThePoolReusesTheOldestFirstPerRouteAndFilesEachOnce) {
     pool.Recycle(p);
     EXPECT_EQ(pool.PropKeyValue[PropEnum::Bomb].size(), 1u);
     EXPECT_EQ(pool.GetProp(PropEnum::Bomb), p);
+}
+
+TEST_F(RunTest, ThePoolCountsWhatItMadeAndTheMostOfEachKindOutAtOnce) {
+    quietRun(1);
+    auto& pool = ObjectPool::Instance();
+    // The first batch came and went: everything made is back, and was once out.
+    const size_t made = pool.Created(), most = pool.HighWater(), nodes = pool.CreatedNodes();
+    EXPECT_EQ(pool.IdleCreatures() + pool.IdleProps(), made);
+    EXPECT_EQ(most, made);
+
+    // Grade 10 is never drawn around grade 1. With a and b out, a handed back twice is back once:
+    // taking it and one more leaves three out at once, all three made.
+    AIScript* a = pool.GetAI(10);
+    AIScript* b = pool.GetAI(10);
+    pool.Recycle(a);
+    pool.Recycle(a);
+    EXPECT_EQ(pool.GetAI(10), a);
+    AIScript* c = pool.GetAI(10);
+    EXPECT_EQ(pool.Created(), made + 3);
+    EXPECT_EQ(pool.HighWater(), most + 3);
+    size_t built = 0;
+    std::function<void(const engine::Node&)> count = [&](const engine::Node& n) {
+        ++built;
+        for (auto* ch : n.children()) count(*ch);
+    };
+    for (AIScript* ai : {a, b, c}) count(ai->node());
+    EXPECT_EQ(pool.CreatedNodes(), nodes + built);
+
+    // Back and out again: nothing new.
+    for (AIScript* ai : {a, b, c}) pool.Recycle(ai);
+    pool.GetAI(10);
+    EXPECT_EQ(pool.Created(), made + 3);
+    EXPECT_EQ(pool.HighWater(), most + 3);
 }
 
 TEST_F(RunTest, ACreatureTakenAgainStartsAfresh) {

@@ -1,4 +1,5 @@
-// What the platform launches is reaped once it ends: no zombie stays behind.
+// What the platform launches is reaped once it ends: no zombie stays behind. What it records for
+// scripts stays bounded when nothing reads it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -22,6 +23,18 @@ TEST(Platform, ALaunchedProgramIsReapedWhenItEnds) {
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child was left unreaped";
     EXPECT_EQ(errno, ECHILD);
     EXPECT_EQ(platform.openedUrls().size(), 3u);
+}
+
+TEST(Platform, TheHapticsRecordKeepsTheLatestWhenNobodyTakesIt) {
+    engine::Platform platform;
+    const size_t keptMost = 4096;
+    for (size_t i = 0; i < keptMost + 10; ++i) platform.vibrate();
+    platform.haptic("selection");
+    const auto kept = platform.takeHaptics();
+    ASSERT_EQ(kept.size(), keptMost);
+    EXPECT_EQ(kept.front(), "vibrate");
+    EXPECT_EQ(kept.back(), "haptic selection");
+    EXPECT_TRUE(platform.takeHaptics().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 extern char** environ;
 
@@ -52,7 +53,8 @@ void Platform::openUrl(const std::string& url) {
     std::string prog = launcher_;
     std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) == 0) launched_.push_back(pid);
+    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
+        launched_.push_back(pid);
 }
 
 size_t Platform::reapLaunched() {
@@ -64,9 +66,20 @@ size_t Platform::reapLaunched() {
     return launched_.size();
 }
 
-void Platform::vibrate() { haptics_.push_back("vibrate"); }
+namespace {
+// Only a script takes the record: a window game would keep every meal's vibration for ever, so
+// only the latest are kept, as the sound manager keeps its played sounds.
+constexpr size_t kKeptHaptics = 4096;
 
-void Platform::haptic(const std::string& kind) { haptics_.push_back("haptic " + kind); }
+void record(std::vector<std::string>& haptics, std::string what) {
+    if (haptics.size() >= kKeptHaptics) haptics.erase(haptics.begin());
+    haptics.push_back(std::move(what));
+}
+}  // namespace
+
+void Platform::vibrate() { record(haptics_, "vibrate"); }
+
+void Platform::haptic(const std::string& kind) { record(haptics_, "haptic " + kind); }
 
 std::vector<std::string> Platform::takeHaptics() {
     std::vector<std::string> out;
