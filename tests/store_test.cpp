@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -180,15 +181,31 @@ TEST_F(StoreTest, BadFilesAreReportedAndLeftByteForByteUnchanged) {
         otherSchema = readBytes(scratch);
     }
 
+    // The start of a real store, cut short: SQLite itself takes a one-byte file for an empty one.
+    std::string whole;
+    {
+        const fs::path scratch = dir_ / "scratch" / "whole.db";
+        KeyValueStore(scratch).set("BestResult", 2993);
+        whole = readBytes(scratch);
+        ASSERT_GE(whole.size(), 100u);
+    }
+
     struct Case {
         const char* name;
         std::string bytes;
         const char* reason;
     };
     const std::vector<Case> cases = {
+        {"1 byte", whole.substr(0, 1), "too short to be a store (1 byte,"},
+        {"16 bytes", whole.substr(0, 16), "too short to be a store (16 bytes"},
+        {"99 bytes", whole.substr(0, 99), "too short to be a store (99 bytes"},
+        {"100 bytes", whole.substr(0, 100), "malformed"},
         {"other schema", otherSchema, "another kind (it holds table 'scores')"},
         {"noise", noise, "file is not a database"},
-        {"text", "volume=7\nmusic=on\n", "file is not a database"},
+        {"text",
+         "volume=7\nmusic=on\nvibration=off\nlanguage=English\nbest=2993\nrank=2182\nscore=2993\n"
+         "route=2\nunlocked=1,2\nwatched=3\n",
+         "file is not a database"},
         {"damaged", damaged, "malformed"},
         {"foreign", foreign, "unexpected layout"},
     };
@@ -201,11 +218,103 @@ TEST_F(StoreTest, BadFilesAreReportedAndLeftByteForByteUnchanged) {
 
         const std::optional<std::string> error = openError(file);
         ASSERT_TRUE(error.has_value());
-        EXPECT_NE(error->find("store " + file.string() + ": "), std::string::npos) << *error;
+        EXPECT_EQ(error->rfind(file.string() + ": ", 0), 0u) << *error;
         EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
         EXPECT_EQ(readBytes(file), c.bytes);
         EXPECT_EQ(listDir(folder), std::set<std::string>{"prefs.db"});
     }
+}
+
+TEST_F(StoreTest, AnEmptyFileIsANewStore) {
+    // What a kill leaves between SQLite creating the file and writing its first page.
+    const fs::path file = dir_ / "prefs.db";
+    writeBytes(file, "");
+    {
+        KeyValueStore store(file);
+        EXPECT_TRUE(store.all().empty());
+        store.set("NowLevel", 2);
+    }
+    EXPECT_EQ(KeyValueStore(file).get("NowLevel", 0), 2);
+}
+
+// The write-ahead log beside the file holds every set until a checkpoint moves it into the file.
+// A child process sets values, checkpoints, sets more and is killed; the log it leaves is then
+// damaged. Everything set before the checkpoint must still be there.
+TEST_F(StoreTest, CheckpointedSetsSurviveAKillAndADamagedLog) {
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> damages = {
+        {"log cut in half", [](const fs::path& log) { fs::resize_file(log, fs::file_size(log) / 2); }},
+        {"log zeroed", [](const fs::path& log) { writeBytes(log, std::string(fs::file_size(log), '\0')); }},
+        {"log and index gone",
+         [](const fs::path& log) {
+             fs::remove(log);
+             fs::remove(log.string().substr(0, log.string().size() - 4) + "-shm");
+         }},
+    };
+    for (const auto& [name, damage] : damages) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir_ / name / "prefs.db";
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            try {
+                KeyValueStore store(file);
+                for (int32_t i = 0; i < 200; ++i) store.set("kept-" + std::to_string(i), i);
+                const char done = store.checkpoint() ? 'y' : 'n';
+                for (int32_t i = 0; i < 50; ++i) store.set("after-" + std::to_string(i), i);
+                if (::write(fds[1], &done, 1) != 1) ::_exit(3);
+                ::pause();
+            } catch (...) {
+            }
+            ::_exit(2);
+        }
+        ::close(fds[1]);
+        char done = 0;
+        const bool reported = ::read(fds[0], &done, 1) == 1;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        ::close(fds[0]);
+        ASSERT_TRUE(reported) << "the writer failed";
+        EXPECT_EQ(done, 'y') << "the checkpoint did not finish";
+
+        const fs::path log = file.string() + "-wal";
+        ASSERT_TRUE(fs::exists(log)) << "the sets after the checkpoint should be in the log";
+        damage(log);
+
+        KeyValueStore store(file);
+        for (int32_t i = 0; i < 200; ++i) ASSERT_EQ(store.get("kept-" + std::to_string(i), -1), i) << i;
+    }
+}
+
+// Closing moves everything into the file even while another program has it open (SQLite itself
+// only does so as the last connection closes); while that program is reading, a checkpoint cannot
+// finish and says so. A store without a log has nothing to move.
+TEST_F(StoreTest, ClosingMovesTheLogIntoTheFileAndABlockedCheckpointSaysSo) {
+    const fs::path file = dir_ / "prefs.db";
+    sqlite3* other = nullptr;
+    {
+        KeyValueStore store(file);
+        ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+        for (int32_t i = 0; i < 100; ++i) store.set("key-" + std::to_string(i), i);
+
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM kv;", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_FALSE(store.checkpoint());
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        store.set("last", 1);
+    }
+    // The file alone, as if the log beside it were lost.
+    fs::create_directories(dir_ / "copy");
+    fs::copy_file(file, dir_ / "copy" / "prefs.db");
+    sqlite3_close(other);
+    {
+        KeyValueStore copy(dir_ / "copy" / "prefs.db");
+        EXPECT_EQ(copy.all().size(), 101u);
+        EXPECT_EQ(copy.get("last", 0), 1);
+    }
+    EXPECT_TRUE(KeyValueStore::inMemory().checkpoint());
 }
 
 TEST_F(StoreTest, UnopenablePathsAreReported) {

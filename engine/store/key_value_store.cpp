@@ -13,6 +13,9 @@ namespace engine {
 
 namespace {
 
+// The size of a SQLite file's header: no store is shorter.
+constexpr uintmax_t kHeaderBytes = 100;
+
 // sqlite3_bind_text binds NULL for a null pointer, which an empty string_view may carry.
 const char* keyData(std::string_view key) { return key.data() ? key.data() : ""; }
 
@@ -49,6 +52,13 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file) : file_(file) {
     if (!parent.empty()) {
         std::filesystem::create_directories(parent, ec);
         if (ec) fail("cannot create folder " + parent.string() + ": " + ec.message());
+    }
+    // SQLite takes a file of one byte for an empty one and would write a new store over it, and a
+    // shorter file than its header cannot be a store. An empty file is what a kill leaves between
+    // SQLite creating the file and writing its first page, so that one is a new store.
+    if (const auto size = std::filesystem::file_size(file_, ec); !ec && size > 0 && size < kHeaderBytes) {
+        fail("too short to be a store (" + std::to_string(size) + (size == 1 ? " byte" : " bytes") +
+             ", less than the " + std::to_string(kHeaderBytes) + "-byte header); left as it is");
     }
     // SQLite would report a missing file it cannot create as "unable to open"; say why instead.
     if (!std::filesystem::exists(file_, ec)) {
@@ -180,6 +190,8 @@ void KeyValueStore::open(const std::string& sqliteName) {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+        // A new file gets its first pages now, and what a killed session left in the log moves in.
+        checkpoint();
 
         auto prepare = [this](const char* sql, sqlite3_stmt** stmt) {
             check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr));
@@ -196,6 +208,9 @@ void KeyValueStore::open(const std::string& sqliteName) {
 }
 
 void KeyValueStore::close() noexcept {
+    // SQLite checkpoints as the last connection closes, but not while another one has the file
+    // open; do it here either way. A failure leaves the sets committed in the log.
+    if (db_) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(selectAll_);
@@ -205,8 +220,8 @@ void KeyValueStore::close() noexcept {
 }
 
 void KeyValueStore::fail(std::string_view what) const {
-    const std::string name = file_.empty() ? std::string("(in memory)") : file_.string();
-    throw StoreError("store " + name + ": " + std::string(what));
+    const std::string name = file_.empty() ? std::string("in-memory store") : file_.string();
+    throw StoreError(name + ": " + std::string(what));
 }
 
 std::string KeyValueStore::reason(int rc) const {
@@ -260,6 +275,16 @@ void KeyValueStore::set(std::string_view key, int32_t value) {
     // No transaction is open on this connection, so this one statement commits as it finishes.
     const int rc = sqlite3_step(upsert_);
     if (rc != SQLITE_DONE) checkKey(rc == SQLITE_ROW ? SQLITE_ERROR : rc, "cannot write", key);
+}
+
+bool KeyValueStore::checkpoint() {
+    requireOpen();
+    // TRUNCATE waits (up to the busy timeout) for readers, then leaves the log empty: a log that
+    // still held old frames could, if damaged, bring back old pages from them.
+    const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc == SQLITE_BUSY) return false;
+    if (rc != SQLITE_OK) fail("cannot move the write-ahead log into the file: " + reason(rc));
+    return true;
 }
 
 bool KeyValueStore::has(std::string_view key) const {

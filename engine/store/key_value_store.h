@@ -14,7 +14,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 /// A store file that cannot be opened or read, or a SQLite failure while using it. The message names
-/// the file and SQLite's (or the system's) reason, e.g. "store /x/prefs.db: file is not a database".
+/// the file and SQLite's (or the system's) reason, e.g. "/x/prefs.db: file is not a database".
 class StoreError : public AssetError {
 public:
     using AssetError::AssetError;
@@ -35,7 +35,7 @@ public:
     KeyValueStore(KeyValueStore&& other) noexcept;
     /// Closes this store's file and takes over `other`'s.
     KeyValueStore& operator=(KeyValueStore&& other) noexcept;
-    /// Closes the file; every set has already been committed.
+    /// Closes the file; every set has already been committed, and is moved into the file (checkpoint).
     ~KeyValueStore();
 
     /// The value stored under `key`, or `fallback` when there is none.
@@ -44,6 +44,12 @@ public:
     void set(std::string_view key, int32_t value);
     /// True when a value is stored under `key`.
     bool has(std::string_view key) const;
+    /// Moves every committed set from the write-ahead log into the file itself and empties the log,
+    /// so a damaged or lost log beside the file can no longer take them. Costs a sync of both files:
+    /// for the moments that matter, not every set. Returns false when another connection reading the
+    /// file kept it from finishing (what it could not move stays committed in the log). Without a
+    /// write-ahead log (in memory, or another journal mode) it does nothing and returns true.
+    bool checkpoint();
     /// Every key and its value, sorted by key (byte order, which is code point order for UTF-8).
     std::vector<std::pair<std::string, int32_t>> all() const;
     /// The file this store lives in; empty for an in-memory store.
