@@ -45,13 +45,22 @@ bool GameTools::GetNowLevelUnlock(int level) {
 
 void GameTools::SetNowLevelUnlock(int level) {
     const auto routes = QuorlGameManager::Instance().LevelDataInfo.routeDatas.size();
-    if (level <= int(routes)) store().set("Level" + std::to_string(level), 1);
+    if (level > int(routes)) return;
+    store().set("Level" + std::to_string(level), 1);
+    MakeDurable();
 }
 
 int GameTools::LevelUnlockValue(int level, int valve) {
     const std::string key = "LevelUnlockValue" + std::to_string(level);
     store().set(key, store().get(key, 0) + valve);
     return store().get(key, 0);
+}
+
+void GameTools::MakeDurable() {
+    if (!store().checkpoint())
+        eng().log().warning(
+            "player record: another program is reading the file; the latest values "
+            "stay in its write-ahead log for now");
 }
 
 }  // namespace quorl

@@ -26,10 +26,16 @@ public:
 
     /// Route 1 is always unlocked; another only when "Level" + route holds exactly 1.
     static bool GetNowLevelUnlock(int level);
-    /// Stores 1 under "Level" + route when the route exists; otherwise does nothing.
+    /// Stores 1 under "Level" + route, durably (MakeDurable), when the route exists; otherwise does
+    /// nothing.
     static void SetNowLevelUnlock(int level);
     /// Adds `valve` to the route's watched-ad counter and returns the stored count.
     static int LevelUnlockValue(int level, int valve = 0);
+
+    /// Moves the values set so far into the record's file itself (KeyValueStore::checkpoint), where
+    /// a damaged write-ahead log beside it cannot take them. For the moments a player would miss a
+    /// value: the end screen's results and a route unlocked (which calls it itself).
+    static void MakeDurable();
 
     /// The player's switches of the settings panel: on (stored 1, the default) or off (stored 0).
     static bool Music();

@@ -75,7 +75,10 @@ void EndUI::RankInIt() {
 void EndUI::Open() {
     const int ex = ExOfRun();
     const int best = GameTools::BestResult();
-    if (best < ex) GameTools::SetBestResult(ex);
+    if (best < ex) {
+        GameTools::SetBestResult(ex);
+        GameTools::MakeDurable();
+    }
     UIBase::Open();
     NowValueText->setText(std::to_string(ex));
     MaxValueText->setText(std::to_string(best));

@@ -180,6 +180,7 @@ void EndUI::SetEndValue() {
     }
     GameTools::SetPlayerRank(newRank);
     GameTools::SetPlayerScore(S + PlayerScore);
+    GameTools::MakeDurable();
     RankPlayerUI->SetValue(entry(newRank, S + PlayerScore));
     FireBaseAnalyticsProvider::SendPlayerRankEvent(newRank);
 }
