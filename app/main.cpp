@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
         // Everything that can be checked is checked before the engine creates the data folder.
         std::ifstream script;
         if (options.script && *options.script != "-") script = app::openScript(*options.script);
-        app::checkAssetsFolder(app::findAssets(options, exe), options.assets.has_value());
+        const auto assets = app::findAssets(options, exe);
+        app::checkAssetsFolder(assets, options.assets.has_value());
+        if (options.templatePath) app::checkTemplate(assets, *options.templatePath);
         if (!options.headless) app::requireDisplay();
 
         app::Host host(options, exe);

@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/asset_error.h"
+#include "engine/resources/resources.h"
+
 namespace app {
 
 namespace {
@@ -36,6 +39,18 @@ void checkAssetsFolder(const std::filesystem::path& dir, bool given) {
     std::filesystem::directory_iterator it(dir, ec);
     if (ec) throw std::runtime_error(what + ": cannot be read: " + ec.message());
     if (it == std::filesystem::directory_iterator()) throw std::runtime_error(what + ": the folder is empty");
+}
+
+void checkTemplate(const std::filesystem::path& assets, const std::string& path) {
+    try {
+        engine::Resources::checkPath(path);
+    } catch (const engine::AssetError& e) {
+        throw std::runtime_error(std::string("--template ") + e.what());
+    }
+    const auto file = assets / (path + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw std::runtime_error("--template " + path + ": no such template (" + file.string() + ")");
 }
 
 void requireDisplay() {

@@ -111,6 +111,14 @@ TEST_F(CommandLine, ABadStartIsOneLineAndExitOneAndCreatesNothing) {
         {{"--headless", "--seconds", "0", "--assets", d + "/empty"},
          headless,
          "--assets " + d + "/empty: the folder is empty"},
+        // A template to show must lie under the assets folder, and be there.
+        {{"--headless", "--template", "../../x"},
+         headless,
+         "--template ../../x: has a '..' part; a resource path names a file under the assets folder"},
+        {{"--headless", "--template", "/srv/x/logo"}, headless, "--template /srv/x/logo: an absolute path"},
+        {{"--headless", "--template", "Prefabs/Sandbox/Nope"},
+         headless,
+         "--template Prefabs/Sandbox/Nope: no such template"},
         // The window with no display to show it on.
         {{},
          {"SDL_VIDEODRIVER=dummy", "ALSOFT_DRIVERS=null"},
@@ -159,6 +167,37 @@ TEST_F(CommandLine, ABrokenAdAssetIsOneLineNamingItsFileOnce) {
     const auto line = o.err.substr(o.err.rfind('\n', o.err.size() - 2) + 1);
     EXPECT_EQ(line.rfind("quorl: " + file + ": ", 0), 0u) << o.err;
     EXPECT_EQ(line.find(file, 7 + file.size()), std::string::npos) << "named twice: " << line;
+}
+
+// A record too damaged to be read is reported on one line and left as it is: nothing beside it
+// is created and nothing is written to it.
+TEST_F(CommandLine, ADamagedRecordIsOneLineAndExitOneAndLeftAsItIs) {
+    const fs::path data = dir_ / "data";
+    const fs::path record = data / "prefs.sqlite";
+    const std::vector<std::string> args = {"--headless", "--seconds", "0", "--data-dir", data.string()};
+    const std::vector<std::string> env = {
+        "SDL_VIDEODRIVER=dummy", "ALSOFT_DRIVERS=null",
+        "LSAN_OPTIONS=print_suppressions=0:suppressions=" + (dir_ / "lsan.supp").string()};
+    // A real record's first bytes, as a cut-short copy would leave them.
+    ASSERT_EQ(run(args, env, dir_ / "stderr.txt").status, 0);
+    auto bytes = [&] {
+        std::ifstream in(record, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string whole = bytes();
+    ASSERT_GE(whole.size(), 100u);
+    for (size_t size : {1, 16, 100}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::ofstream(record, std::ios::binary) << whole.substr(0, size);
+        const Outcome o = run(args, env, dir_ / "stderr.txt");
+        EXPECT_EQ(o.status, 1) << o.err;
+        EXPECT_EQ(o.err.rfind("quorl: " + record.string() + ": ", 0), 0u) << o.err;
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
+        EXPECT_EQ(bytes(), whole.substr(0, size));
+        EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
+    }
 }
 
 }  // namespace

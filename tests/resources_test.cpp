@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -164,6 +165,51 @@ TEST_F(ResourcesTest, APictureOrTemplateErrorNamesTheTemplateThatAskedForIt) {
     // Outside a template, the caller's own name for the field is kept.
     const std::string fromData = errorOf([&] { res().picture("Art/Broken", "Levels.json: field 'PlayBG'"); });
     EXPECT_NE(fromData.find("(named by Levels.json: field 'PlayBG')"), std::string::npos) << fromData;
+}
+
+// A resource path names a file under the assets folder and nowhere else, however it is asked for:
+// files just outside it, which each of these would once have loaded, stay unread.
+TEST_F(ResourcesTest, APathLeavingTheAssetsFolderIsRefused) {
+    const std::filesystem::path outside =
+        assets().parent_path() / (assets().filename().string() + "-outside");
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "secret.txt") << "not an asset";
+    std::ofstream(outside / "Evil.json") << R"({"name": "Evil"})";
+    const std::string up = "../" + outside.filename().string();
+    writeAsset("UI/Holder.json", R"({"name": "Holder", "children": [{"name": "Logo",
+        "components": [{"type": "Image", "picture": ")" +
+                                     outside.string() + R"(/logo"}]}]})");
+    struct Case {
+        const char* name;
+        std::function<void()> load;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<Case> cases = {
+        {"text up", [&] { res().text(up + "/secret"); }, {up + "/secret: has a '..' part"}},
+        {"text absolute", [&] { res().text((outside / "secret").string()); }, {"secret: an absolute path"}},
+        {"template up and back",
+         [&] { res().instantiate("UI/../" + up + "/Evil", nullptr); },
+         {"UI/../" + up + "/Evil: has a '..' part"}},
+        {"data absolute", [&] { res().json((outside / "Evil").string()); }, {"Evil: an absolute path"}},
+        {"named by a template",
+         [&] { res().instantiate("UI/Holder", nullptr); },
+         {outside.string() + "/logo: an absolute path", "children[0].components[0].picture", "Holder.json"}},
+        {"file", [&] { res().file("..", ".json"); }, {"..: has a '..' part"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = errorOf(c.load);
+        for (const auto& m : c.mentions)
+            EXPECT_NE(message.find(m), std::string::npos) << message << "\nlacks " << m;
+        EXPECT_NE(message.find("a resource path names a file under the assets folder"), std::string::npos)
+            << message;
+        EXPECT_EQ(scene().findAnywhere("Evil"), nullptr);
+    }
+    EXPECT_FALSE(res().exists(up + "/secret", ".txt"));
+    // Dots that are not a '..' part are an ordinary name.
+    writeAsset("Names/..dots../x..txt", "fine");
+    EXPECT_EQ(res().text("Names/..dots../x."), "fine");
+    std::filesystem::remove_all(outside);
 }
 
 TEST_F(ResourcesTest, NumbersBeyondWhatTheFieldHoldsAreRefused) {

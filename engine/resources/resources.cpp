@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -28,13 +29,33 @@ Resources::Resources(std::filesystem::path root, Scene& scene, ComponentRegistry
 
 Resources::~Resources() = default;
 
+namespace {
+// Why a resource path could name a file outside the assets folder, or nullptr when it cannot.
+const char* leavesAssets(const std::string& path) {
+    const std::filesystem::path p(path);
+    if (p.has_root_path()) return "an absolute path";
+    if (std::find(p.begin(), p.end(), std::filesystem::path("..")) != p.end()) return "has a '..' part";
+    return nullptr;
+}
+}  // namespace
+
+void Resources::checkPath(const std::string& path) { refuseOutside(path, {}); }
+
+void Resources::refuseOutside(const std::string& path, const std::string& who) {
+    if (const char* why = leavesAssets(path))
+        throw AssetError(path + ": " + why + "; a resource path names a file under the assets folder" +
+                         (who.empty() ? std::string() : " (named by " + who + ")"));
+}
+
 std::filesystem::path Resources::file(const std::string& path, const std::string& ext) const {
+    refuseOutside(path, asker({}));
     return root_ / (path + ext);
 }
 
 bool Resources::exists(const std::string& path, const std::string& ext) const {
+    // No asset lies outside the assets folder; file() says why when such a path is used.
     std::error_code ec;
-    return std::filesystem::is_regular_file(file(path, ext), ec);
+    return !leavesAssets(path) && std::filesystem::is_regular_file(root_ / (path + ext), ec);
 }
 
 std::string Resources::asker(const std::string& usedBy) const {
@@ -58,6 +79,7 @@ auto Resources::withAsker(const std::string& usedBy, Load load) -> decltype(load
 
 void Resources::missing(const std::string& path, const std::string& ext, const std::string& usedBy) const {
     const std::string who = asker(usedBy);
+    refuseOutside(path, who);
     throw AssetError(file(path, ext).string() + ": missing" +
                      (who.empty() ? std::string() : " (named by " + who + ")"));
 }

@@ -62,8 +62,13 @@ public:
     ~Resources();
 
     const std::filesystem::path& root() const { return root_; }
-    /// The file a resource path names with extension `ext` (".json", ".png", ...).
+    /// Refuses a resource path that could name a file outside the assets folder: an absolute one,
+    /// or one with a ".." part. The AssetError reads "PATH: what".
+    static void checkPath(const std::string& path);
+    /// The file a resource path names with extension `ext` (".json", ".png", ...). A path that
+    /// checkPath refuses is an AssetError here, naming the template being built if any.
     std::filesystem::path file(const std::string& path, const std::string& ext) const;
+    /// False for a missing file, and for a path checkPath refuses (no asset lies there).
     bool exists(const std::string& path, const std::string& ext) const;
 
     /// A JSON data asset "<path>.json".
@@ -95,6 +100,8 @@ public:
     Node& instantiate(const nlohmann::json& tree, const std::string& name, Node* parent);
 
 private:
+    /// Throws checkPath's AssetError for a path outside the assets folder, named by `who` if given.
+    static void refuseOutside(const std::string& path, const std::string& who);
     [[noreturn]] void missing(const std::string& path, const std::string& ext,
                               const std::string& usedBy) const;
     Node& build(const Fields& f, Node* parent, int level);
