@@ -43,6 +43,8 @@ Host::Host(const Options& options, const std::filesystem::path& exe) : options_(
     settingsLog.setQuiet(true);
     settings_ = quorl::LoadSettings(settingsSources(options, findAssets(options, exe)), settingsLog);
     engine_ = std::make_unique<engine::Engine>(makeConfig(options, exe));
+    // A script may ask about any line since the start; its driver lets go of what it never will.
+    if (options.script) engine_->log().keepFrom(0);
     if (options.logFile && !engine_->log().openFile(*options.logFile))
         throw engine::AssetError(*options.logFile + ": cannot open the log file");
     engine_->platform().setLaunchEnabled(!options.headless);

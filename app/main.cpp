@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
 
         app::Host host(options, exe);
         if (options.script) {
-            std::istream& in = *options.script == "-" ? std::cin : script;
-            return app::runScript(host, in, std::cout, std::cerr);
+            if (*options.script == "-")
+                return app::runScript(host, std::cin, std::cout, std::cerr, app::ScriptSource::Live);
+            return app::runScript(host, script, std::cout, std::cerr, app::ScriptSource::File);
         }
         return options.headless ? host.runHeadless() : host.runWindow();
     } catch (const std::exception& e) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "app/ads_commands.h"
@@ -21,12 +23,47 @@ namespace {
 
 using nlohmann::json;
 
+// What the script may still ask of the log (see runScript).
+struct LogWatch {
+    bool holdAll = true;          // the script's later lines are not known
+    int printsLeft = 0;           // `log` lines still to run, when they are known
+    std::set<std::string> texts;  // the texts of the expect-log and expect-no-log lines
+    std::set<std::string> seen;   // those of them some line has contained so far
+    uint64_t scanned = 0;         // the lines looked through for them
+};
+
 struct Context {
     Host& host;
     std::ostream& out;
-    size_t logCursor = 0;
+    uint64_t logCursor = 0;
     size_t eventsCursor = 0;
+    LogWatch watch{};
 };
+
+// Looks through the lines logged since the last call for the texts the script will ask about,
+// then lets the log drop every line the script cannot ask for any more.
+void catchUpWithLog(Context& c) {
+    engine::Log& log = c.host.engine().log();
+    LogWatch& w = c.watch;
+    if (!w.texts.empty())
+        for (const auto& line : log.linesFrom(w.scanned)) {
+            for (const auto& t : w.texts)
+                if (line.text.find(t) != std::string::npos) w.seen.insert(t);
+            w.scanned = line.seq + 1;
+        }
+    uint64_t keep = UINT64_MAX;
+    if (w.holdAll) keep = 0;
+    if (w.printsLeft > 0) keep = std::min(keep, c.logCursor);
+    if (!w.texts.empty()) keep = std::min(keep, w.scanned);
+    log.keepFrom(keep);
+}
+
+// True when some line logged since the start contains `text`.
+bool loggedSinceStart(Context& c, const std::string& text) {
+    if (!c.watch.texts.count(text)) return c.host.engine().log().contains(text);
+    catchUpWithLog(c);
+    return c.watch.seen.count(text) > 0;
+}
 
 using Args = ScriptLine;
 using Runner = std::function<void(Context&, const Args&)>;
@@ -192,8 +229,9 @@ const std::map<std::string, Runner>& runners() {
                  // Workers write to the log too: take the new lines as one copy.
                  for (const auto& line : c.host.engine().log().linesFrom(c.logCursor)) {
                      c.out << engine::logLevelName(line.level) << ": " << line.text << '\n';
-                     ++c.logCursor;
+                     c.logCursor = line.seq + 1;
                  }
+                 if (c.watch.printsLeft > 0) --c.watch.printsLeft;
              }},
             {"echo", [](Context& c, const Args& a) { c.out << a.rest << '\n'; }},
             {"set-pref",
@@ -222,13 +260,11 @@ const std::map<std::string, Runner>& runners() {
              }},
             {"expect-log",
              [](Context& c, const Args& a) {
-                 if (!c.host.engine().log().contains(a.rest))
-                     throw ScriptError("no log line contains '" + a.rest + "'");
+                 if (!loggedSinceStart(c, a.rest)) throw ScriptError("no log line contains '" + a.rest + "'");
              }},
             {"expect-no-log",
              [](Context& c, const Args& a) {
-                 if (c.host.engine().log().contains(a.rest))
-                     throw ScriptError("a log line contains '" + a.rest + "'");
+                 if (loggedSinceStart(c, a.rest)) throw ScriptError("a log line contains '" + a.rest + "'");
              }},
             {"expect-pref",
              [](Context& c, const Args& a) {
@@ -301,16 +337,40 @@ const std::map<std::string, Runner>& runners() {
 
 }  // namespace
 
-int runScript(Host& host, std::istream& in, std::ostream& out, std::ostream& err) {
+int runScript(Host& host, std::istream& in, std::ostream& out, std::ostream& err, ScriptSource source) {
     const auto& table = runners();
     for (const auto& c : scriptCommands())
         if (!table.count(c.name))
             throw std::logic_error("script command '" + c.name + "' has nothing to run");
     Context ctx{host, out};
+    // A file is known whole: what its lines will ask of the log is known before the first runs.
+    std::vector<std::string> ahead;
+    if (source == ScriptSource::File) {
+        for (std::string text; std::getline(in, text);) ahead.push_back(text);
+        ctx.watch.holdAll = false;
+        for (const auto& text : ahead) {
+            std::optional<ScriptLine> line;
+            try {
+                line = parseScriptLine(text);
+            } catch (const std::exception&) {
+                continue;  // reported when the script reaches it
+            }
+            if (!line) continue;
+            if (line->command() == "log") ++ctx.watch.printsLeft;
+            if (line->command() == "expect-log" || line->command() == "expect-no-log")
+                ctx.watch.texts.insert(line->rest);
+        }
+    }
     std::string text;
     int lineNo = 0;
     bool started = false;
-    while (std::getline(in, text)) {
+    auto nextLine = [&] {
+        if (source == ScriptSource::Live) return bool(std::getline(in, text));
+        if (size_t(lineNo) >= ahead.size()) return false;
+        text = ahead[size_t(lineNo)];
+        return true;
+    };
+    while (nextLine()) {
         ++lineNo;
         try {
             const auto line = parseScriptLine(text);
@@ -320,6 +380,7 @@ int runScript(Host& host, std::istream& in, std::ostream& out, std::ostream& err
                 started = true;
             }
             table.at(line->command())(ctx, *line);
+            catchUpWithLog(ctx);
             out.flush();
         } catch (const std::exception& e) {
             out.flush();

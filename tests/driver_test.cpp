@@ -1,12 +1,14 @@
 // The driver as another program sees it: answers come back one at a time over a pipe, and a bad
 // line stops the script with its line number.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "tests/support/driver_process.h"
 
@@ -54,8 +56,10 @@ TEST(Driver, ABadLineStopsTheScriptNamingItsLine) {
 // rectangle or components has only its name and switch.
 TEST(Driver, TreeShowsTheValuesOfEachComponent) {
     namespace fs = std::filesystem;
+    // An assets folder of the test's own, with the game's art beside the template.
     const fs::path dir = fs::temp_directory_path() / ("quorl_tree_" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    fs::create_directory_symlink(fs::path(QUORL_SOURCE_ASSETS) / "Art", dir / "Art");
     std::ofstream(dir / "Widgets.json") << R"({
      "name": "Root",
      "components": [{"type": "Canvas"}],
@@ -79,7 +83,8 @@ TEST(Driver, TreeShowsTheValuesOfEachComponent) {
       {"name": "Still", "rect": {"size": [50, 50]}, "components": [{"type": "Armature", "data": "Art/Props/bomb"}]}
      ]
     })";
-    quorl_test::DriverProcess d({"--headless", "--memory-store", "--template", (dir / "Widgets").string()});
+    quorl_test::DriverProcess d(
+        {"--headless", "--memory-store", "--assets", dir.string(), "--template", "Widgets"});
     d.send("tree Root");
     const std::string answer = d.answer();
     const auto got = nlohmann::json::parse(answer, nullptr, false);
@@ -102,6 +107,69 @@ TEST(Driver, TreeShowsTheValuesOfEachComponent) {
     EXPECT_EQ(got, want) << answer;
 
     EXPECT_EQ(d.finish(), 0);
+    fs::remove_all(dir);
+}
+
+// The engine holds only its latest log lines, yet a script's `log` prints every line once and in
+// order, and expect-log and expect-no-log see every line since the start, whether the script
+// comes from a file (known ahead) or line by line. Each banner request logs two lines: 600 of them
+// push the first lines far out of the latest thousand. The --log file has every line to compare.
+TEST(Driver, LogChecksAndTheLogCommandSeeEveryLineSinceTheStart) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("quorl_log_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto readLines = [](const fs::path& p) {
+        std::vector<std::string> lines;
+        std::ifstream in(p);
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    };
+    std::vector<std::string> script = {"start 1", "quiet", "log", "echo <mark>"};
+    for (int i = 0; i < 600; ++i) script.push_back("ad-play banner");
+    for (const char* first : {"expect-log Firebase初始化开始", "expect-no-log never logged at all", "log"})
+        script.push_back(first);
+
+    // From a file, with a check that must fail because of a line long gone from the latest ones.
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "file, failing check" : "file");
+        const fs::path qs = dir / "log.qs", out = dir / "out.txt", logFile = dir / "log.txt";
+        fs::remove(logFile);
+        {
+            std::ofstream f(qs);
+            for (const auto& l : script) f << l << '\n';
+            if (failing) f << "expect-no-log Firebase初始化开始\n";
+        }
+        const std::string command = std::string(QUORL_BINARY) + " --headless --seed 7 --memory-store --log " +
+                                    logFile.string() + " --script " + qs.string() + " > " + out.string() +
+                                    " 2> /dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), failing ? 1 : 0);
+        std::vector<std::string> printed;
+        for (const auto& l : readLines(out))
+            if (l != "<mark>") printed.push_back(l);
+        const auto all = readLines(logFile);
+        EXPECT_GT(all.size(), 1200u);
+        EXPECT_EQ(printed, all);
+    }
+
+    // Line by line.
+    {
+        SCOPED_TRACE("live");
+        const fs::path logFile = dir / "live.txt";
+        fs::remove(logFile);
+        quorl_test::DriverProcess d(
+            {"--headless", "--seed", "7", "--memory-store", "--log", logFile.string()}, false);
+        std::vector<std::string> printed = d.log();
+        for (const auto& l : script)
+            if (l != "log" && l != "echo <mark>") d.send(l);
+        for (const auto& l : d.log()) printed.push_back(l);
+        d.send("expect-no-log Firebase初始化开始");
+        EXPECT_EQ(d.finish(), 1);
+        const auto all = readLines(logFile);
+        EXPECT_GT(all.size(), 1200u);
+        EXPECT_EQ(printed, all);
+    }
     fs::remove_all(dir);
 }
 

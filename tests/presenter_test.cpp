@@ -616,7 +616,7 @@ TEST_F(PresenterTest, WindowAwaySuspendsTheGameUntilItIsBack) {
         SdlPresenter window(SdlPresenter::Mode::Window, 450, 800);
         const Uint32 id = SDL_GetWindowID(window.window());
         window.pumpEvents(engine_);  // what the dummy driver sent on opening
-        const size_t logged = engine_.log().lines().size();
+        const uint64_t logged = engine_.log().written();
         for (Uint8 kind : c.events) {
             SDL_Event e{};
             e.type = SDL_WINDOWEVENT;
@@ -627,7 +627,7 @@ TEST_F(PresenterTest, WindowAwaySuspendsTheGameUntilItIsBack) {
         window.pumpEvents(engine_);
         EXPECT_EQ(engine_.suspended(), c.suspended)
             << "after " << c.events.size() << " events, first " << int(c.events.front());
-        EXPECT_EQ(engine_.log().lines().size(), logged + (c.suspended ? 1 : 0));  // no flicker
+        EXPECT_EQ(engine_.log().written(), logged + (c.suspended ? 1 : 0));  // no flicker
         engine_.setSuspended(false);
     }
 }

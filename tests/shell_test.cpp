@@ -81,14 +81,13 @@ TEST_F(ShellTest, AStoredRouteThatCannotBePlayedPlaysRouteOneAndIsLeftAsStored) 
         SCOPED_TRACE(std::to_string(c.stored) + " with Level2 " + std::to_string(c.level2));
         GameTools::SetNowLevel(c.stored);
         store().set("Level2", c.level2);
-        const size_t logged = eng().log().lines().size();
+        const uint64_t logged = eng().log().written();
         EXPECT_EQ(GameTools::PlayRoute(), c.played);
         EXPECT_EQ(GameTools::NowLevel(), c.stored) << "the raw read is unchanged";
         EXPECT_EQ(store().get("NowLevel", 0), c.stored) << "the record is unchanged";
-        const bool warned =
-            eng().log().lines().size() > logged &&
-            eng().log().lines().back().level == engine::LogLevel::Warning &&
-            eng().log().lines().back().text.find(std::to_string(c.stored)) != std::string::npos;
+        const auto since = eng().log().linesFrom(logged);
+        const bool warned = !since.empty() && since.back().level == engine::LogLevel::Warning &&
+                            since.back().text.find(std::to_string(c.stored)) != std::string::npos;
         EXPECT_EQ(warned, c.stored != c.played);
     }
 }

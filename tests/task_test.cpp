@@ -171,6 +171,7 @@ TEST_F(TaskTest, JobsStartedWhileStoppingAreCancelled) {
 TEST(Log, LinesFromManyThreadsArriveWhole) {
     Log log;
     log.setQuiet(true);
+    log.keepFrom(0);  // more lines than the history holds otherwise
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {

@@ -18,9 +18,14 @@ const char* logLevelName(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
-    lines_.push_back({level, std::string(text)});
+    lines_.push_back({level, std::string(text), written_++});
+    trim();
     if (!quiet_) std::cerr << logLevelName(level) << ": " << text << '\n';
     if (file_.is_open()) file_ << logLevelName(level) << ": " << text << '\n' << std::flush;
+}
+
+void Log::trim() {
+    while (lines_.size() > kRecentLines && lines_.front().seq < keepFrom_) lines_.pop_front();
 }
 
 bool Log::openFile(const std::string& path) {
@@ -34,15 +39,23 @@ void Log::setQuiet(bool quiet) {
     quiet_ = quiet;
 }
 
-std::vector<LogLine> Log::lines() const {
+uint64_t Log::written() const {
     std::lock_guard lock(mutex_);
-    return lines_;
+    return written_;
 }
 
-std::vector<LogLine> Log::linesFrom(size_t first) const {
+std::vector<LogLine> Log::lines() const {
     std::lock_guard lock(mutex_);
-    if (first >= lines_.size()) return {};
-    return {lines_.begin() + std::ptrdiff_t(first), lines_.end()};
+    return {lines_.begin(), lines_.end()};
+}
+
+std::vector<LogLine> Log::linesFrom(uint64_t first) const {
+    std::lock_guard lock(mutex_);
+    // The held lines are numbered one after another, so the first wanted is found by subtraction.
+    const uint64_t oldest = written_ - lines_.size();
+    const uint64_t skip = first > oldest ? first - oldest : 0;
+    if (skip >= lines_.size()) return {};
+    return {lines_.begin() + std::ptrdiff_t(skip), lines_.end()};
 }
 
 bool Log::contains(std::string_view needle) const {
@@ -50,6 +63,12 @@ bool Log::contains(std::string_view needle) const {
     for (const auto& line : lines_)
         if (line.text.find(needle) != std::string::npos) return true;
     return false;
+}
+
+void Log::keepFrom(uint64_t first) {
+    std::lock_guard lock(mutex_);
+    keepFrom_ = first;
+    trim();
 }
 
 }  // namespace engine
