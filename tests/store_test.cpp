@@ -66,6 +66,29 @@ std::optional<std::string> openError(const fs::path& file) {
     return std::nullopt;
 }
 
+// A child process that opens the store at `file` and runs `body` with it and the write end of a
+// pipe, then ends; the parent gets its pid and the read end (pid -1 when it could not start).
+struct Writer {
+    pid_t pid;
+    int from;
+};
+Writer forkWriter(const fs::path& file, const std::function<void(KeyValueStore&, int)>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {-1, -1};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        try {
+            KeyValueStore store(file);
+            body(store, fds[1]);
+        } catch (...) {
+        }
+        ::_exit(2);
+    }
+    ::close(fds[1]);
+    return {pid, fds[0]};
+}
+
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -253,29 +276,19 @@ TEST_F(StoreTest, CheckpointedSetsSurviveAKillAndADamagedLog) {
     for (const auto& [name, damage] : damages) {
         SCOPED_TRACE(name);
         const fs::path file = dir_ / name / "prefs.db";
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
+        const auto [pid, from] = forkWriter(file, [](KeyValueStore& store, int to) {
+            for (int32_t i = 0; i < 200; ++i) store.set("kept-" + std::to_string(i), i);
+            const char done = store.checkpoint() ? 'y' : 'n';
+            for (int32_t i = 0; i < 50; ++i) store.set("after-" + std::to_string(i), i);
+            if (::write(to, &done, 1) != 1) return;
+            ::pause();
+        });
         ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            try {
-                KeyValueStore store(file);
-                for (int32_t i = 0; i < 200; ++i) store.set("kept-" + std::to_string(i), i);
-                const char done = store.checkpoint() ? 'y' : 'n';
-                for (int32_t i = 0; i < 50; ++i) store.set("after-" + std::to_string(i), i);
-                if (::write(fds[1], &done, 1) != 1) ::_exit(3);
-                ::pause();
-            } catch (...) {
-            }
-            ::_exit(2);
-        }
-        ::close(fds[1]);
         char done = 0;
-        const bool reported = ::read(fds[0], &done, 1) == 1;
+        const bool reported = ::read(from, &done, 1) == 1;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
-        ::close(fds[0]);
+        ::close(from);
         ASSERT_TRUE(reported) << "the writer failed";
         EXPECT_EQ(done, 'y') << "the checkpoint did not finish";
 
@@ -399,33 +412,25 @@ TEST_F(StoreTest, KilledWriterLosesNoCommittedSet) {
 
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
         const int32_t start = next;
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            try {
-                KeyValueStore store(file);
-                for (int32_t i = start;; ++i) {
-                    store.set(keys[static_cast<size_t>(i % keyCount)], i);
-                    if (::write(fds[1], &i, sizeof i) != sizeof i) ::_exit(3);
-                }
-            } catch (...) {
-                ::_exit(2);
+        const Writer writer = forkWriter(file, [&](KeyValueStore& store, int to) {
+            for (int32_t i = start;; ++i) {
+                store.set(keys[static_cast<size_t>(i % keyCount)], i);
+                if (::write(to, &i, sizeof i) != sizeof i) return;
             }
-        }
-        ::close(fds[1]);
+        });
+        const pid_t pid = writer.pid;
+        const int from = writer.from;
+        ASSERT_GE(pid, 0);
 
         std::map<std::string, int32_t> reported;
         int32_t last = start - 1;
         std::string pending;
         auto readSome = [&](int timeoutMs) {
-            pollfd pfd{fds[0], POLLIN, 0};
+            pollfd pfd{from, POLLIN, 0};
             if (::poll(&pfd, 1, timeoutMs) <= 0) return true;
             char buf[4096];
-            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            const ssize_t n = ::read(from, buf, sizeof buf);
             if (n <= 0) return false;
             pending.append(buf, static_cast<size_t>(n));
             while (pending.size() >= sizeof(int32_t)) {
@@ -449,7 +454,7 @@ TEST_F(StoreTest, KilledWriterLosesNoCommittedSet) {
         ::kill(pid, SIGKILL);
         while (readSome(-1)) {
         }
-        ::close(fds[0]);
+        ::close(from);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
