@@ -10,11 +10,6 @@
 namespace engine {
 
 namespace {
-const Node* bodyOf(const Node& n) {
-    for (const Node* p = &n; p; p = p->parent())
-        if (p->get<Rigidbody>()) return p;
-    return nullptr;
-}
 // Colliders and rigid bodies do nothing with an enter; any other component on the node may.
 bool mayHear(const Node& n) {
     for (const Component* c : n.components())
@@ -67,6 +62,8 @@ bool Collider::overlap(const Placed& a, const Placed& b) {
 }
 
 void Rigidbody::movePosition(Vec2 p) { node().setWorldPosition(p); }
+void Rigidbody::attached() { engine().physics().addBody(node()); }
+void Rigidbody::detached() { engine().physics().removeBody(node()); }
 
 Physics::Physics() : broadPhase_(std::make_unique<BroadPhase>()) {}
 Physics::~Physics() = default;
@@ -76,6 +73,17 @@ void Physics::add(Collider& c) { colliders_.push_back(&c); }
 void Physics::remove(Collider& c) {
     std::erase(colliders_, &c);
     forgetOverlaps(c);
+}
+
+void Physics::removeBody(const Node& n) {
+    if (auto it = bodies_.find(&n); it != bodies_.end() && --it->second <= 0) bodies_.erase(it);
+}
+
+// The nearest node, from `n` up, that holds a live Rigidbody.
+const Node* Physics::bodyOf(const Node& n) const {
+    for (const Node* p = &n; p; p = p->parent())
+        if (bodies_.contains(p)) return p;
+    return nullptr;
 }
 
 void Physics::forgetOverlaps(Collider& c) {

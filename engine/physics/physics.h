@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,10 @@ class Rigidbody : public Component {
 public:
     /// Moves the node to a world position (during a physics step).
     void movePosition(Vec2 p);
+
+protected:
+    void attached() override;
+    void detached() override;
 };
 
 class BroadPhase;
@@ -80,6 +85,9 @@ public:
     void remove(Collider& c);
     /// Forgets the overlaps `c` had in the last step (it went inactive).
     void forgetOverlaps(Collider& c);
+    /// A Rigidbody on `n` came or went (so a step finds bodies without searching components).
+    void addBody(const Node& n) { ++bodies_[&n]; }
+    void removeBody(const Node& n);
     void step();
     size_t colliderCount() const { return colliders_.size(); }
 
@@ -100,9 +108,11 @@ private:
         uint32_t forgets;  // the collider's forget count at this step
     };
     void recallOverlaps(const Active& then);
+    const Node* bodyOf(const Node& n) const;
 
     std::vector<Collider*> colliders_;
-    std::vector<Active> active_, last_;  // this step's active colliders and the previous step's
+    std::unordered_map<const Node*, int> bodies_;  // the nodes with a live Rigidbody, and how many
+    std::vector<Active> active_, last_;            // this step's active colliders and the previous step's
     std::unique_ptr<BroadPhase> broadPhase_;
     std::vector<uint32_t> recalls_;  // this step: listeners that were quiet (by their index in last_)
     std::vector<Pair> previous_, current_, entered_;
