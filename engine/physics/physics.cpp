@@ -156,10 +156,6 @@ void Physics::step() {
     }
 }
 
-}  // namespace engine
-
-namespace engine {
-
 // The overlaps a collider had as a listener in the last step, with the colliders of then that are
 // neither gone nor forgotten since: what the step would have kept had it followed the collider.
 void Physics::recallOverlaps(const Active& then) {
