@@ -1,20 +1,54 @@
-// Counts heap allocations made through operator new, so benchmarks can report allocations per frame.
+// Counts heap allocations so benchmarks can report allocations per frame. The C allocator itself is
+// replaced (glibc lets a program define malloc and friends), so allocations that never pass through
+// operator new (C libraries, strdup, the C++ library's own buffers) are counted too. Each entry point
+// counts and forwards to glibc's allocator under its internal name; operator new needs no
+// replacement, since the C++ library's calls malloc.
 #include "bench/alloc_counter.h"
 
-#include <cstdlib>
-#include <new>
+#include <cerrno>
+#include <cstddef>
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+}
 
 namespace bench {
 std::atomic<long> gAllocations{0};
 }
 
-void* operator new(std::size_t n) {
-    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
+namespace {
+void count() { bench::gAllocations.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+    count();
+    return __libc_malloc(n);
 }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* calloc(size_t n, size_t size) {
+    count();
+    return __libc_calloc(n, size);
+}
+// Growing or shrinking a block may move it: counted as an allocation, as a new block would be.
+void* realloc(void* p, size_t n) {
+    count();
+    return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(size_t alignment, size_t n) {
+    count();
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(size_t alignment, size_t n) { return memalign(alignment, n); }
+int posix_memalign(void** out, size_t alignment, size_t n) {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return EINVAL;
+    void* p = memalign(alignment, n);
+    if (!p && n) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}

@@ -1,4 +1,5 @@
-// A tide at the largest stage (bench/tide_scene.h). (a) the game's frame alone: time and heap
+// A tide at the largest stage (bench/tide_scene.h). (a) the game's frame alone, with 48 creatures (a
+// tide's own count), 96 and 192, so the cost's growth with the crowd shows: time and heap
 // allocations per frame after warm-up; (b) the frame and its drawing at 720 × 1280 into the
 // software renderer, with the 50th and 99th percentile of frame time.
 #include <benchmark/benchmark.h>
@@ -17,7 +18,7 @@ namespace {
 using bench::Tide;
 
 void BM_TideFrame(benchmark::State& state) {
-    Tide tide;
+    Tide tide(int(state.range(0)));
     for (int i = 0; i < Tide::warmUpFrames(); ++i) tide.frame();
     const long before = bench::gAllocations.load();
     int64_t frames = 0;
@@ -28,7 +29,7 @@ void BM_TideFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = double(bench::gAllocations.load() - before) / double(frames);
     state.counters["creatures"] = tide.onField();
 }
-BENCHMARK(BM_TideFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TideFrame)->Arg(48)->Arg(96)->Arg(192)->Unit(benchmark::kMicrosecond);
 
 void BM_TideFrameDrawn(benchmark::State& state) {
     Tide tide;

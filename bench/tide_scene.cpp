@@ -29,7 +29,7 @@ std::unique_ptr<engine::Engine> startQuietRun() {
     return e;
 }
 
-Tide::Tide() {
+Tide::Tide(int creatures) {
     eng_ = startQuietRun();
     auto& sm = SceneManager::Instance();
     // The largest stage, its zoom and its lanes.
@@ -40,7 +40,7 @@ Tide::Tide() {
     sm.GetAITouch();
     // The player waits off the field, so the crowd only crosses.
     sm.playerScript->node().setWorldPosition({0, -100000});
-    target_ = 2 * sm.levelData.MaxCount;
+    target_ = creatures > 0 ? creatures : 2 * sm.levelData.MaxCount;
     topUp();
 }
 

@@ -14,9 +14,10 @@ std::unique_ptr<engine::Engine> startQuietRun();
 
 class Tide {
 public:
-    /// Starts a run, moves it to the largest stage and fills the lanes. One at a time: the game's
-    /// singletons are bound to this tide until it is destroyed.
-    Tide();
+    /// Starts a run, moves it to the largest stage and keeps `creatures` on its lanes (0: twice the
+    /// stage's cap, as a tide brings). One at a time: the game's singletons are bound to this tide
+    /// until it is destroyed.
+    explicit Tide(int creatures = 0);
     ~Tide();
     Tide(const Tide&) = delete;
     Tide& operator=(const Tide&) = delete;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/engine_fixture.h"
@@ -191,6 +194,144 @@ TEST_F(TriggerTest, AHandlerThatHidesOrDestroysASideStopsItsLaterDeliveries) {
         player.setActive(true);
         frames(1);
     }
+}
+
+// A crowd against the exhaustive rule: every active collider under a Rigidbody against every other
+// active one of another body, in the order of the two colliders' slots. Colliders cross cells, jump
+// far in one step, grow and shrink many times over, come and go, sit too far out for the grid, and
+// gain or lose the component that records what their node hears.
+class CrowdTest : public EngineTest {
+protected:
+    using Enter = std::pair<Collider*, Collider*>;  // the listening collider, the other one
+    class Recorder : public Component {
+    public:
+        std::vector<Enter>* log = nullptr;
+        void onTriggerEnter(Collider& other) override { log->push_back({node().get<Collider>(), &other}); }
+    };
+
+    std::mt19937 rng{12345};
+    std::vector<Node*> nodes;  // every node with a collider
+    std::vector<Enter> heard;
+    std::set<Enter> overlapping;  // as the exhaustive rule saw the last step
+
+    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(rng); }
+
+    Node& add(bool body, Node* parent = nullptr) {
+        Node& n = scene().create("C", parent);
+        n.setLocalPosition({uniform(-400, 400), uniform(-400, 400)});
+        auto& c = n.add<Collider>();
+        if (chance(0.5)) {
+            c.shape = Collider::Shape::Box;
+            c.size = {uniform(4, 80), uniform(4, 80)};
+        } else {
+            c.radius = uniform(2, 40);
+        }
+        if (body) n.add<engine::Rigidbody>();
+        if (chance(0.7)) n.add<Recorder>().log = &heard;
+        nodes.push_back(&n);
+        return n;
+    }
+
+    static const Node* bodyOf(const Node& n) {
+        for (const Node* p = &n; p; p = p->parent())
+            if (p->get<engine::Rigidbody>()) return p;
+        return nullptr;
+    }
+
+    // What the exhaustive rule delivers in the next step, and what it then holds as overlapping.
+    std::vector<Enter> expectedEnters() {
+        std::set<Enter> now;
+        for (Node* a : nodes) {
+            Collider* ca = a->get<Collider>();
+            const Node* body = bodyOf(*a);
+            if (!body || !ca->isActiveAndEnabled()) continue;
+            for (Node* b : nodes) {
+                Collider* cb = b->get<Collider>();
+                if (a == b || !cb->isActiveAndEnabled() || bodyOf(*b) == body) continue;
+                if (ca->overlaps(*cb)) now.insert({ca, cb});
+            }
+        }
+        std::vector<Enter> enters;
+        std::set_difference(now.begin(), now.end(), overlapping.begin(), overlapping.end(),
+                            std::back_inserter(enters));
+        std::erase_if(enters, [](const Enter& e) { return !e.first->node().get<Recorder>(); });
+        std::sort(enters.begin(), enters.end(), [](const Enter& x, const Enter& y) {
+            return std::pair(x.first->id().slot, x.second->id().slot) <
+                   std::pair(y.first->id().slot, y.second->id().slot);
+        });
+        overlapping = std::move(now);
+        return enters;
+    }
+
+    void forget(Node& n) {
+        Collider* c = n.get<Collider>();
+        std::erase_if(overlapping, [&](const Enter& e) { return e.first == c || e.second == c; });
+        std::erase(nodes, &n);
+    }
+};
+
+TEST_F(CrowdTest, EntersMatchTheExhaustiveRuleInOrder) {
+    for (int i = 0; i < 12; ++i) add(true);
+    for (int i = 0; i < 3; ++i) add(false, nodes[size_t(i)]);  // a second collider on a body
+    for (int i = 0; i < 50; ++i) add(false);
+    Node& scaled = scene().create("Scaled");  // a zoomed field, as the game's
+    scaled.setLocalScale(0.48f);
+    for (int i = 0; i < 6; ++i) add(i < 2, &scaled);
+    Node& giant = add(true);  // far wider than the rest
+    giant.get<Collider>()->radius = 600;
+    Node& bar = add(false);
+    bar.get<Collider>()->shape = Collider::Shape::Box;
+    bar.get<Collider>()->size = {1500, 30};
+    Node& twinA = add(true);  // two that touch exactly, wherever they are
+    Node& twinB = add(false);
+    twinA.get<Collider>()->shape = twinB.get<Collider>()->shape = Collider::Shape::Circle;
+    Node& farA = add(true);  // beyond any cell number
+    Node& farB = add(false);
+    farA.setLocalPosition({1e12f, 0});
+    farB.setLocalPosition({1e12f, 1});
+
+    size_t delivered = 0;
+    for (int s = 0; s < 300; ++s) {
+        for (Node* n : std::vector<Node*>(nodes)) {
+            if (n == &farA || n == &farB) continue;
+            const auto p = n->localPosition();
+            if (chance(0.3)) n->setLocalPosition(p + engine::Vec2{uniform(-15, 15), uniform(-15, 15)});
+            if (chance(0.03))
+                n->setLocalPosition(chance(0.5) ? engine::Vec2{uniform(-400, 400), uniform(-400, 400)}
+                                                : engine::Vec2{uniform(-1e5f, 1e5f), uniform(-1e5f, 1e5f)});
+            if (chance(0.03)) {
+                auto& c = *n->get<Collider>();
+                const float f = uniform(0.1f, 10);
+                c.radius = std::clamp(c.radius * f, 0.5f, 900.0f);
+                c.size = {std::clamp(c.size.x * f, 1.0f, 1800.0f), std::clamp(c.size.y * f, 1.0f, 1800.0f)};
+            }
+            if (chance(0.02)) n->setActive(!n->activeSelf());
+            if (chance(0.03)) {
+                if (auto* r = n->get<Recorder>())
+                    n->remove(*r);
+                else
+                    n->add<Recorder>().log = &heard;
+            }
+        }
+        if (s % 25 == 24) {  // one goes, another comes
+            Node* gone = nodes[std::uniform_int_distribution<size_t>(20, nodes.size() - 1)(rng)];
+            if (gone != &twinA && gone != &twinB && gone != &farA && gone != &farB && gone != &giant) {
+                forget(*gone);
+                gone->destroy();
+            }
+            add(chance(0.3));
+        }
+        const float ra = twinA.get<Collider>()->radius, rb = twinB.get<Collider>()->radius;
+        twinB.setLocalPosition(twinA.localPosition() + engine::Vec2{ra + rb, 0});
+
+        const auto expected = expectedEnters();
+        heard.clear();
+        stepUs(engine::Time::kFixedStepUs);
+        ASSERT_EQ(heard, expected) << "step " << s;
+        delivered += heard.size();
+    }
+    EXPECT_GT(delivered, 300u) << "the crowd should meet often enough to mean something";
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 #include "engine/physics/physics.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/engine.h"
+#include "engine/physics/broad_phase.h"
 #include "engine/resources/fields.h"
 
 namespace engine {
 
 namespace {
-const Node* bodyOf(const Node& n) {
-    for (const Node* p = &n; p; p = p->parent())
-        if (p->get<Rigidbody>()) return p;
-    return nullptr;
+// Colliders and rigid bodies do nothing with an enter; any other component on the node may.
+bool mayHear(const Node& n) {
+    for (const Component* c : n.components())
+        if (!c->destroyed() && typeid(*c) != typeid(Collider) && typeid(*c) != typeid(Rigidbody)) return true;
+    return false;
 }
 bool keyLess(const auto& a, const auto& b) { return a.key() < b.key(); }
 }  // namespace
@@ -59,6 +62,11 @@ bool Collider::overlap(const Placed& a, const Placed& b) {
 }
 
 void Rigidbody::movePosition(Vec2 p) { node().setWorldPosition(p); }
+void Rigidbody::attached() { engine().physics().addBody(node()); }
+void Rigidbody::detached() { engine().physics().removeBody(node()); }
+
+Physics::Physics() : broadPhase_(std::make_unique<BroadPhase>()) {}
+Physics::~Physics() = default;
 
 void Physics::add(Collider& c) { colliders_.push_back(&c); }
 
@@ -67,25 +75,66 @@ void Physics::remove(Collider& c) {
     forgetOverlaps(c);
 }
 
-void Physics::forgetOverlaps(const Collider& c) {
+void Physics::removeBody(const Node& n) {
+    if (auto it = bodies_.find(&n); it != bodies_.end() && --it->second <= 0) bodies_.erase(it);
+}
+
+// The nearest node, from `n` up, that holds a live Rigidbody.
+const Node* Physics::bodyOf(const Node& n) const {
+    for (const Node* p = &n; p; p = p->parent())
+        if (bodies_.contains(p)) return p;
+    return nullptr;
+}
+
+void Physics::forgetOverlaps(Collider& c) {
+    ++c.forgets_;
     std::erase_if(previous_, [&](const Pair& p) { return p.listener == &c || p.other == &c; });
 }
 
 void Physics::step() {
+    ++step_;
+    std::swap(active_, last_);
     active_.clear();
-    for (auto* c : colliders_)
-        if (c->isActiveAndEnabled()) active_.push_back({c, bodyOf(c->node()), c->placed()});
+    recalls_.clear();
+    broadPhase_->clear();
+    bool anyListener = false;
+    for (auto* c : colliders_) {
+        if (!c->isActiveAndEnabled()) continue;
+        const Node* body = bodyOf(c->node());
+        const bool listens = body && mayHear(c->node());
+        // Quiet under a body in the last step and not forgotten since: recall what it overlapped.
+        if (listens && c->seenStep_ == step_ - 1) {
+            const Active& then = last_[c->seenIndex_];
+            if (then.body && !then.listens && then.forgets == c->forgets_) recalls_.push_back(c->seenIndex_);
+        }
+        c->seenStep_ = step_;
+        c->seenIndex_ = uint32_t(active_.size());
+        const auto placed = c->placed();
+        active_.push_back({c, c->id(), body, placed, listens, c->forgets_});
+        const Vec2 half =
+            placed.shape == Collider::Shape::Circle ? Vec2{placed.radius, placed.radius} : placed.size * 0.5f;
+        broadPhase_->add({placed.center, half});
+        anyListener = anyListener || listens;
+    }
     current_.clear();
-    for (const auto& a : active_) {
-        if (!a.body) continue;
-        for (const auto& b : active_) {
-            // Colliders of one body do not trigger each other.
-            if (b.collider == a.collider || b.body == a.body) continue;
-            if (Collider::overlap(a.placed, b.placed))
-                current_.push_back({a.collider, a.collider->id(), b.collider, b.collider->id()});
+    if (anyListener) {
+        broadPhase_->build();
+        for (uint32_t i = 0; i < active_.size(); ++i) {
+            const Active& a = active_[i];
+            if (!a.listens) continue;
+            broadPhase_->near(i, [&](uint32_t j) {
+                const Active& b = active_[j];
+                // Colliders of one body do not trigger each other.
+                if (b.body != a.body && Collider::overlap(a.placed, b.placed))
+                    current_.push_back({a.collider, a.id, b.collider, b.id});
+            });
         }
     }
     std::sort(current_.begin(), current_.end(), keyLess<Pair, Pair>);
+    if (!recalls_.empty()) {
+        for (const uint32_t k : recalls_) recallOverlaps(last_[k]);
+        std::sort(previous_.begin(), previous_.end(), keyLess<Pair, Pair>);
+    }
     entered_.clear();
     std::set_difference(current_.begin(), current_.end(), previous_.begin(), previous_.end(),
                         std::back_inserter(entered_), keyLess<Pair, Pair>);
@@ -104,6 +153,17 @@ void Physics::step() {
             Component* c = comps[k];
             if (!c->destroyed() && c->enabled()) c->onTriggerEnter(*e.other);
         }
+    }
+}
+
+// The overlaps a collider had as a listener in the last step, with the colliders of then that are
+// neither gone nor forgotten since: what the step would have kept had it followed the collider.
+void Physics::recallOverlaps(const Active& then) {
+    const Scene* scene = then.collider->ownerScene();
+    for (const Active& o : last_) {
+        if (o.body == then.body || !scene->alive(o.id) || o.collider->forgets_ != o.forgets) continue;
+        if (Collider::overlap(then.placed, o.placed))
+            previous_.push_back({then.collider, then.id, o.collider, o.id});
     }
 }
 

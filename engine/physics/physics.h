@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,15 @@ public:
 protected:
     void attached() override;
     void detached() override;
+
+private:
+    friend class Physics;
+    // The physics' bookkeeping: the step it was last seen active in and its place among that
+    // step's colliders, and how often its overlaps were forgotten (going inactive), so a step can
+    // tell what it held in the last one.
+    uint64_t seenStep_ = 0;
+    uint32_t seenIndex_ = 0;
+    uint32_t forgets_ = 0;
 };
 
 /// Marks the node whose colliders (on it or below it) listen for trigger enters.
@@ -44,18 +55,39 @@ class Rigidbody : public Component {
 public:
     /// Moves the node to a world position (during a physics step).
     void movePosition(Vec2 p);
+
+protected:
+    void attached() override;
+    void detached() override;
 };
 
+class BroadPhase;
+
 /// Finds trigger enters once per physics step: every collider under a Rigidbody is tested against
-/// every other active collider; an overlap that was not there in the previous step is delivered
-/// once, to the components of the listening collider's node, after the whole detection pass.
-/// Colliders on inactive nodes take no part, so a reactivated node enters afresh.
+/// every other active collider of another body; an overlap that was not there in the previous step
+/// is delivered once, to the components of the listening collider's node, after the whole detection
+/// pass, in the order of the two colliders' object slots (the listener's first). Colliders on
+/// inactive nodes take no part, so a reactivated node enters afresh.
+///
+/// The cost grows with the colliders, not their pairs: a broad phase picks the colliders near each
+/// listener, and a listener whose node holds nothing but colliders and rigid bodies (nothing there
+/// could hear an enter) is not tested at all. Should such a node gain a component later, what its
+/// collider overlapped in the previous step is worked out then, so that overlap is no enter, as if
+/// it had been followed all along.
 class Physics {
 public:
+    Physics();
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
     void add(Collider& c);
     void remove(Collider& c);
     /// Forgets the overlaps `c` had in the last step (it went inactive).
-    void forgetOverlaps(const Collider& c);
+    void forgetOverlaps(Collider& c);
+    /// A Rigidbody on `n` came or went (so a step finds bodies without searching components).
+    void addBody(const Node& n) { ++bodies_[&n]; }
+    void removeBody(const Node& n);
     void step();
     size_t colliderCount() const { return colliders_.size(); }
 
@@ -69,12 +101,22 @@ private:
     };
     struct Active {
         Collider* collider;
+        ObjectId id;
         const Node* body;  // the Rigidbody node it hangs under, or nullptr
         Collider::Placed placed;
+        bool listens;      // under a body, on a node with a component that may hear an enter
+        uint32_t forgets;  // the collider's forget count at this step
     };
+    void recallOverlaps(const Active& then);
+    const Node* bodyOf(const Node& n) const;
+
     std::vector<Collider*> colliders_;
-    std::vector<Active> active_;
+    std::unordered_map<const Node*, int> bodies_;  // the nodes with a live Rigidbody, and how many
+    std::vector<Active> active_, last_;            // this step's active colliders and the previous step's
+    std::unique_ptr<BroadPhase> broadPhase_;
+    std::vector<uint32_t> recalls_;  // this step: listeners that were quiet (by their index in last_)
     std::vector<Pair> previous_, current_, entered_;
+    uint64_t step_ = 1;  // steps are numbered from 2: a new collider's seenStep_ 0 is never the last
 };
 
 }  // namespace engine
