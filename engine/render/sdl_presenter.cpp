@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -226,6 +230,7 @@ SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const 
         SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
         slot = std::move(t);
         p->releasePixels();  // the texture holds them now
+        uploaded_ = true;
     }
     lastPicture_ = p;
     lastTexture_ = slot.get();
@@ -412,6 +417,11 @@ void SdlPresenter::render(const Scene& scene) {
     clearIfPending(false);
     text_->endFrame();
     armatures_->endFrame();
+#ifdef __GLIBC__
+    // Pixels freed after their upload stay with the allocator (glibc raises its mmap threshold to
+    // the largest block freed, so later pictures come from arenas it keeps): hand them back.
+    if (std::exchange(uploaded_, false)) malloc_trim(0);
+#endif
     // Forget textures of pictures that no longer exist, and looks not drawn for a while.
     if (frame_ % 64 == 0) {
         std::erase_if(pictures_, [](const auto& kv) { return kv.second->owner.expired(); });
