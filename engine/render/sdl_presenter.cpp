@@ -208,8 +208,8 @@ bool SdlPresenter::takeRedraw() { return window_ && window_->takeRedraw(); }
 SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const Picture>& picture) {
     const Picture* p = picture.get();
     if (p == lastPicture_) return *lastTexture_;  // runs of sprites share one picture
-    auto& slot = pictures_[p];
-    if (!slot || slot->owner.expired()) {
+    auto found = pictures_.find(p);
+    if (found == pictures_.end() || found->second->owner.expired()) {
         SDL_Surface* pixels = p->pixels();  // decoded here on first draw, unless decoded ahead
         auto t = std::make_unique<PictureTexture>();
         t->owner = picture;
@@ -228,13 +228,13 @@ SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const 
         t->serial = ++serials_;
         SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
-        slot = std::move(t);
+        found = pictures_.insert_or_assign(p, std::move(t)).first;
         p->releasePixels();  // the texture holds them now
         uploaded_ = true;
     }
     lastPicture_ = p;
-    lastTexture_ = slot.get();
-    return *slot;
+    lastTexture_ = found->second.get();
+    return *found->second;
 }
 
 namespace {

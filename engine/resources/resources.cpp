@@ -172,7 +172,7 @@ std::shared_ptr<const Picture> Resources::picture(const std::string& path, const
             usedBy, [&] { return std::make_shared<const Picture>(path, file(path, ".png"), asker(usedBy)); });
         it = pictures_.emplace(path, std::move(p)).first;
     }
-    if (!building_.empty()) builtPictures_.push_back(it->second);
+    if (builtPictures_) builtPictures_->push_back(it->second);
     return it->second;
 }
 
@@ -196,14 +196,16 @@ std::shared_ptr<const AudioClip> Resources::clip(const std::string& path, const 
 Node& Resources::instantiate(const std::string& path, Node* parent) {
     if (!exists(path, ".json")) missing(path, ".json", building_.empty() ? "a template" : "");
     const nlohmann::json& tree = withAsker({}, [&]() -> const nlohmann::json& { return json(path); });
-    if (!building_.empty()) return instantiate(tree, file(path, ".json").string(), parent);
+    if (!building_.empty() || !decodeAhead_) return instantiate(tree, file(path, ".json").string(), parent);
     // A screen is built as it is about to show: what it named starts decoding at once.
-    builtPictures_.clear();
+    struct Collect {
+        std::optional<std::vector<std::shared_ptr<const Picture>>>& into;
+        ~Collect() { into.reset(); }
+    } collect{builtPictures_};
+    builtPictures_.emplace();
     Node& root = instantiate(tree, file(path, ".json").string(), parent);
-    if (decodeAhead_)
-        for (const auto& pic : builtPictures_)
-            if (!pic->decodeAhead()) break;  // no threads to be had
-    builtPictures_.clear();
+    for (const auto& pic : *builtPictures_)
+        if (!pic->decodeAhead()) break;  // no threads to be had
     return root;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -123,7 +124,8 @@ private:
     std::string localisedSuffix_;
     bool decodeAhead_ = false;
     std::vector<std::string> building_;  // template files being instantiated, innermost last
-    std::vector<std::shared_ptr<const Picture>> builtPictures_;  // named while building a template
+    // Named while a template from a file is built to decode ahead; nullopt when not collecting.
+    std::optional<std::vector<std::shared_ptr<const Picture>>> builtPictures_;
 };
 
 }  // namespace engine
