@@ -393,7 +393,8 @@ int runScript(Host& host, std::istream& in, std::ostream& out, std::ostream& err
             out.flush();
         } catch (const std::exception& e) {
             out.flush();
-            err << "script:" << lineNo << ": " << e.what() << std::endl;
+            // One write, so a line a worker logs to the same stream meanwhile cannot split it.
+            err << ("script:" + std::to_string(lineNo) + ": " + e.what() + "\n") << std::flush;
             return 1;
         }
     }
