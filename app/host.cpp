@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "app/game_glue.h"
 #include "engine/render/sdl_presenter.h"
@@ -88,9 +89,12 @@ void Host::screenshot(const std::filesystem::path& file) {
 int Host::runWindow() {
     engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800);
     window.attach(*engine_);
+    // A window draws what it names: each screen's pictures decode side by side as it is built.
+    engine_->resources().setDecodeAhead(true);
     start();
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    bool firstFrame = true;
     while (window.pumpEvents(*engine_)) {
         if (engine_->suspended()) {
             // Away: nothing runs, the last frame stays up, and the time away is no frame's.
@@ -104,6 +108,8 @@ int Host::runWindow() {
         last = now;
         engine_->frame(us);
         window.draw(engine_->scene());
+        // The boot screen is up: the art named so far (the routes', the flags) decodes behind it.
+        if (std::exchange(firstFrame, false)) engine_->resources().prefetchNamedPictures();
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "app/ads_commands.h"
 #include "app/game_commands.h"
@@ -260,6 +262,13 @@ const std::map<std::string, Runner>& runners() {
              }},
             {"expect-log",
              [](Context& c, const Args& a) {
+                 // A line a worker thread writes (the analytics check) comes in real time, however
+                 // fast the frames ran: give running workers a while to write it.
+                 auto& eng = c.host.engine();
+                 const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                 while (!loggedSinceStart(c, a.rest) && eng.workers().running() > 0 &&
+                        std::chrono::steady_clock::now() < end)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                  if (!loggedSinceStart(c, a.rest)) throw ScriptError("no log line contains '" + a.rest + "'");
              }},
             {"expect-no-log",
@@ -384,7 +393,8 @@ int runScript(Host& host, std::istream& in, std::ostream& out, std::ostream& err
             out.flush();
         } catch (const std::exception& e) {
             out.flush();
-            err << "script:" << lineNo << ": " << e.what() << std::endl;
+            // One write, so a line a worker logs to the same stream meanwhile cannot split it.
+            err << ("script:" + std::to_string(lineNo) + ": " + e.what() + "\n") << std::flush;
             return 1;
         }
     }

@@ -1,9 +1,10 @@
 // Launch to the first drawn frame in a window. (a) In this process, as `quorl` does it: the engine,
 // the window and its renderer (SDL's dummy video driver and software renderer unless
-// SDL_VIDEODRIVER says otherwise), the game's start (data, templates, art), one frame and its
-// drawing; each phase is a counter in milliseconds, the time is the whole. (b) The `quorl`
-// program itself, from its start to its first presented frame, which SDL's dummy driver writes
-// out as a picture when asked to (SDL_VIDEO_DUMMY_SAVE_FRAMES): process start, libraries and all.
+// SDL_VIDEODRIVER says otherwise), the game's start (data, templates, the headers of the art), one
+// frame and its drawing (which waits for the boot screen's pictures, decoded side by side); each phase is a
+// counter in milliseconds, the time is the whole. (b) The `quorl` program itself, from its start to its first
+// presented frame, which SDL's dummy driver writes out as a picture when asked to
+// (SDL_VIDEO_DUMMY_SAVE_FRAMES): process start, libraries and all.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -40,6 +41,7 @@ void BM_FirstFrame(benchmark::State& state) {
         const auto t1 = Clock::now();
         auto window = std::make_unique<engine::SdlPresenter>(engine::SdlPresenter::Mode::Window, 450, 800);
         window->attach(*eng);
+        eng->resources().setDecodeAhead(true);  // as the game's window does
         const auto t2 = Clock::now();
         app::startGame(*eng);
         const auto t3 = Clock::now();

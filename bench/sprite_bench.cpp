@@ -187,14 +187,10 @@ std::shared_ptr<const engine::Picture> iconPicture() {
     if (!bmp) return nullptr;
     // As testsprite2 does: the first pixel's colour is transparent.
     SDL_SetColorKey(bmp, SDL_TRUE, *static_cast<const Uint8*>(bmp->pixels));
-    auto pic = std::make_shared<engine::Picture>();
-    pic->path = kIcon;
-    pic->surface = SDL_ConvertSurfaceFormat(bmp, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(bmp, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(bmp);
-    if (!pic->surface) return nullptr;
-    pic->width = pic->surface->w;
-    pic->height = pic->surface->h;
-    return pic;
+    if (!argb) return nullptr;
+    return engine::Picture::fromPixels(kIcon, argb);
 }
 
 void BM_NodeSprites(benchmark::State& state) {

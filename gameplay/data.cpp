@@ -120,12 +120,6 @@ LevelDataInfo loadLevelDataInfo(engine::Resources& res, const nlohmann::json& js
     if (routes.size() < 2) f.fail("routeDatas", "expected at least two routes");
     auto nations = f.strings("Nations", true);
     if (nations.empty()) f.fail("Nations", "expected at least one flag");
-    // The pictures decode side by side; each is then taken (and checked) in order below.
-    std::vector<std::string> pictures = nations;
-    for (auto& r : routes)
-        for (const char* key : {"PlayBG", "RouteSpriteT", "RandomSprite", "PantMaterial"})
-            if (r.has(key)) pictures.push_back(r.string(key));
-    res.prefetchPictures(pictures);
     for (auto& r : routes) {
         RouteData d;
         d.PlayBG = res.picture(r.string("PlayBG"), file + ": " + r.fieldName("PlayBG"));

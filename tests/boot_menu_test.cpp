@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "ads/ads_center.h"
 #include "ads/ads_controller.h"
@@ -155,6 +157,11 @@ TEST_P(LaunchAdsTest, OnlyALaterLaunchAsksForTheInterstitialOnceTheMenuIsOpen) {
     const LaunchCase c = GetParam();
     if (c.openedBefore) GameTools::SetIsOnceOpenGame(false);
     launch();
+    // The start-up's first read of the remote configuration, on a worker, replaces the one in
+    // force: this test's own goes in after it.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!eng().log().contains("收到数据 advertisement") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     RemoteConfigJson config;
     config.remoteConfigDatas = {{"interstitial", c.probability, c.probability}};
     QuorlGameManager::Instance().AdvertisementData.CurrendRemoteComfigJson.store(std::move(config));

@@ -146,6 +146,22 @@ TEST_F(PresenterTest, InactiveNodesAndDisabledGraphicsAreSkipped) {
     EXPECT_EQ(at(0, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
+// Pictures decode on their first draw and keep no pixels of their own once a texture holds them;
+// another presenter decodes them again for its own texture.
+TEST_F(PresenterTest, APictureDecodesOnItsFirstDrawAndFreesItsPixelsOnceUploaded) {
+    Image& img = image({0, 0}, {300, 300}, "soft", {1, 0.5f, 0.25f, 1});
+    const auto& pic = img.picture();
+    EXPECT_FALSE(pic->hasPixels()) << "named, not decoded";
+    for (int i = 0; i < 3; ++i) draw();  // the stretched, tinted look is composed from the texture
+    EXPECT_FALSE(pic->hasPixels());
+    const uint32_t shown = at(0, 0);
+    EXPECT_FALSE(isBlack(shown));
+    SdlPresenter other(SdlPresenter::Mode::Offscreen, 720, 1280);
+    for (int i = 0; i < 3; ++i) other.draw(engine_.scene());
+    EXPECT_FALSE(pic->hasPixels());
+    EXPECT_EQ(other.pixel(360, 640), shown);
+}
+
 // The software renderer keeps stretched copies of pictures and skips the clear under an opaque
 // picture that covers the canvas: neither may leave an earlier frame behind.
 TEST_F(PresenterTest, AFrameShowsNothingOfTheFramesBefore) {

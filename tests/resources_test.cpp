@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -35,6 +36,19 @@ protected:
         return {};
     }
 };
+
+// A shipped picture's bytes, and the same with the size its header declares replaced.
+std::string shippedPng(const std::string& path) {
+    std::ifstream in(std::string(QUORL_SOURCE_ASSETS) + "/" + path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+std::string withDeclaredSize(std::string png, uint32_t w, uint32_t h) {
+    for (int i = 0; i < 4; ++i) {
+        png[size_t(16 + i)] = char(w >> (24 - 8 * i));
+        png[size_t(20 + i)] = char(h >> (24 - 8 * i));
+    }
+    return png;
+}
 
 TEST_F(ResourcesTest, ATemplateBuildsItsTreeAndWakesComponentsOnceItIsWhole) {
     // The toggle names its group by a path to a sibling that comes after it: that only resolves if
@@ -255,9 +269,7 @@ TEST_F(ResourcesTest, DataFileErrorsNameTheFile) {
 }
 
 TEST_F(ResourcesTest, ALocalisedPictureTakesTheLanguageSuffix) {
-    std::ifstream in(std::string(QUORL_SOURCE_ASSETS) + "/Art/UI/round.png", std::ios::binary);
-    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    writeAsset("Art/Logo_en.png", png);
+    writeAsset("Art/Logo_en.png", shippedPng("Art/UI/round.png"));
     writeAsset("UI/Title.json", R"({"name": "Title", "components": [
         {"type": "Image", "picture": "Art/Logo", "localised": true}]})");
     res().setLocalisedSuffix("_en");
@@ -269,19 +281,132 @@ TEST_F(ResourcesTest, ALocalisedPictureTakesTheLanguageSuffix) {
     EXPECT_NE(message.find("Logo_cn.png: missing"), std::string::npos) << message;
 }
 
-TEST_F(ResourcesTest, PicturesDecodedAheadAreTheOnesLoadedAndKeepTheirErrors) {
-    std::ifstream in(std::string(QUORL_SOURCE_ASSETS) + "/Art/UI/round.png", std::ios::binary);
-    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    writeAsset("Art/Disc.png", png);
-    writeAsset("Art/Broken.png", "not a picture");
-    res().prefetchPictures({"Art/Disc", "Art/Broken", "Art/Nowhere", "Art/Disc"});
+TEST_F(ResourcesTest, APictureIsCheckedWhenNamedAndDecodedWhenFirstUsed) {
+    writeAsset("Art/Disc.png", shippedPng("Art/UI/round.png"));  // 64 x 64
     const auto disc = res().picture("Art/Disc");
-    ASSERT_TRUE(disc && disc->surface);
-    EXPECT_EQ(disc, res().picture("Art/Disc")) << "decoded once, then cached";
-    const std::string broken = errorOf([&] { res().picture("Art/Broken", "Levels.json: field 'PlayBG'"); });
-    EXPECT_NE(broken.find("Broken.png: not a readable PNG"), std::string::npos) << broken;
-    EXPECT_NE(broken.find("(named by Levels.json: field 'PlayBG')"), std::string::npos) << broken;
-    EXPECT_NE(errorOf([&] { res().picture("Art/Nowhere"); }).find("Nowhere.png: missing"), std::string::npos);
+    EXPECT_EQ(disc->width, 64);
+    EXPECT_EQ(disc->height, 64);
+    EXPECT_FALSE(disc->hasPixels()) << "naming a picture reads its header only";
+    EXPECT_EQ(disc, res().picture("Art/Disc")) << "named once, then cached";
+    ASSERT_NE(disc->pixels(), nullptr);
+    EXPECT_TRUE(disc->hasPixels());
+    disc->releasePixels();
+    EXPECT_FALSE(disc->hasPixels());
+    EXPECT_NE(disc->pixels(), nullptr) << "released pixels decode again when asked for";
+}
+
+TEST_F(ResourcesTest, APictureThatIsNotAPngOrTooLargeIsRefusedWhenNamed) {
+    const std::string png = shippedPng("Art/UI/round.png");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {"Text", "not a picture", {"Text.png: not a readable PNG", "no PNG signature"}},
+        {"Cut", png.substr(0, 20), {"Cut.png: not a readable PNG", "ends inside its header"}},
+        {"NoHeader", png.substr(0, 12) + "IDAT" + png.substr(16), {"NoHeader.png", "not a 13-byte IHDR"}},
+        {"Empty", withDeclaredSize(png, 0, 64), {"Empty.png", "declares 0 x 64 pixels"}},
+        // A few hundred bytes once asked for gigabytes.
+        {"Huge", withDeclaredSize(png, 65535, 65535), {"Huge.png: declares 65535 x 65535 pixels", "4096"}},
+        {"Wide", withDeclaredSize(png, 20000, 20000), {"Wide.png: declares 20000 x 20000 pixels"}},
+        {"JustOver", withDeclaredSize(png, 4097, 1), {"JustOver.png: declares 4097 x 1 pixels"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAsset(std::string("Art/") + c.name + ".png", c.bytes);
+        const std::string message =
+            errorOf([&] { res().picture(std::string("Art/") + c.name, "Levels.json: field 'PlayBG'"); });
+        for (const auto& m : c.mentions)
+            EXPECT_NE(message.find(m), std::string::npos) << message << "\nlacks " << m;
+        EXPECT_NE(message.find("(named by Levels.json: field 'PlayBG')"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+    }
+    // The largest size allowed is only named: nothing is decoded yet.
+    writeAsset("Art/Largest.png", withDeclaredSize(png, 4096, 4096));
+    EXPECT_EQ(res().picture("Art/Largest")->width, 4096);
+    // A file beyond the picture file cap is refused by its size, unread.
+    std::filesystem::resize_file(writeAsset("Art/Bulky.png", png), engine::kMaxPictureFileBytes + 1);
+    EXPECT_NE(
+        errorOf([&] { res().picture("Art/Bulky"); }).find("Bulky.png: 16777217 bytes, more than the 16 MB"),
+        std::string::npos);
+}
+
+TEST_F(ResourcesTest, PixelsThatCannotBeDecodedAreReportedWhenFirstUsed) {
+    const std::string png = shippedPng("Art/UI/round.png");
+    writeAsset("Art/Torn.png", png.substr(0, 60));                   // the header whole, the data cut short
+    writeAsset("Art/Lying.png", withDeclaredSize(png, 4096, 4096));  // its pixels are not that many
+    writeAsset("Art/Swapped.png", png);
+    struct Case {
+        const char* name;
+        std::vector<std::string> mentions;
+    };
+    const auto swapped = res().picture("Art/Swapped", "field 'picture'");
+    writeAsset("Art/Swapped.png", shippedPng("Art/UI/banner.png"));  // replaced by a 640 x 100 one
+    for (const Case& c :
+         {Case{"Torn", {"Torn.png: not a readable PNG"}}, Case{"Lying", {"Lying.png: not a readable PNG"}},
+          Case{"Swapped", {"Swapped.png: is 640 x 100 pixels, but was 64 x 64"}}}) {
+        SCOPED_TRACE(c.name);
+        const auto pic = res().picture(std::string("Art/") + c.name, "field 'picture'");
+        const std::string message = errorOf([&] { pic->pixels(); });
+        for (const auto& m : c.mentions)
+            EXPECT_NE(message.find(m), std::string::npos) << message << "\nlacks " << m;
+        EXPECT_NE(message.find("(named by field 'picture')"), std::string::npos) << message;
+        EXPECT_FALSE(pic->hasPixels());
+    }
+    // The decoder itself refuses what the header check refuses, before decoding anything.
+    const std::string huge =
+        errorOf([&] { engine::decodePng(withDeclaredSize(png, 65535, 65535), "x.png"); });
+    EXPECT_NE(huge.find("x.png: declares 65535 x 65535 pixels"), std::string::npos) << huge;
+}
+
+TEST_F(ResourcesTest, WhenDecodingAheadABuiltTemplatesPicturesDecodeAtOnce) {
+    writeAsset("Art/Disc.png", shippedPng("Art/UI/round.png"));
+    writeAsset("Art/Bar.png", shippedPng("Art/UI/banner.png"));
+    writeAsset("Art/Flag.png", shippedPng("Art/UI/round.png"));
+    writeAsset("UI/Card.json", R"({"name": "Card", "components": [{"type": "Image", "picture": "Art/Disc"}],
+        "children": [{"name": "Bar", "components": [{"type": "RawImage", "texture": "Art/Bar"}]}]})");
+    const auto flag = res().picture("Art/Flag");  // named by data, not by a template
+    res().instantiate("UI/Card", nullptr);
+    EXPECT_FALSE(res().picture("Art/Disc")->hasPixels()) << "headless, nothing decodes unasked";
+
+    res().setDecodeAhead(true);
+    res().instantiate("UI/Card", nullptr);
+    for (const char* path : {"Art/Disc", "Art/Bar"}) {
+        SCOPED_TRACE(path);
+        const auto pic = res().picture(path);
+        EXPECT_TRUE(pic->hasPixels());
+        EXPECT_NE(pic->pixels(), nullptr);
+    }
+    EXPECT_FALSE(flag->hasPixels());
+    res().picture("Art/Disc")->releasePixels();  // as a texture upload does
+    res().prefetchNamedPictures();
+    EXPECT_TRUE(flag->hasPixels());
+    EXPECT_FALSE(res().picture("Art/Disc")->hasPixels()) << "a texture holds it already";
+}
+
+TEST_F(ResourcesTest, DataTextAndSoundFilesBeyondTheirCapsAreRefusedUnread) {
+    struct Case {
+        const char* file;
+        size_t cap;
+        const char* mention;
+        std::function<void()> load;
+    };
+    const Case cases[] = {
+        {"Data/Big.json", engine::Resources::kMaxJsonBytes, "more than the 4 MB a JSON asset may be",
+         [&] { res().json("Data/Big"); }},
+        {"Names/Big.txt", engine::Resources::kMaxTextBytes, "more than the 1 MB a text asset may be",
+         [&] { res().text("Names/Big"); }},
+        {"Sounds/Big.wav", engine::Resources::kMaxSoundBytes, "more than the 16 MB a sound may be",
+         [&] { res().clip("Sounds/Big", "field 'clip'"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::resize_file(writeAsset(c.file, "{}"), c.cap + 1);
+        const std::string message = errorOf(c.load);
+        EXPECT_NE(message.find(c.file), std::string::npos) << message;
+        EXPECT_NE(message.find(c.mention), std::string::npos) << message;
+    }
 }
 
 }  // namespace

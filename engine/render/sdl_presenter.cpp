@@ -4,6 +4,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -79,8 +83,9 @@ struct PixelMap {
 struct SdlPresenter::PictureTexture {
     std::weak_ptr<const Picture> owner;  // expired: the address now belongs to another picture
     SDL_Texture* texture = nullptr;
-    bool opaque = false;  // every pixel has full alpha: drawn untinted-alpha, it can skip blending
-    uint64_t serial = 0;  // names this texture in the composed cache; never reused
+    bool opaque = false;    // every pixel has full alpha: drawn untinted-alpha, it can skip blending
+    bool readable = false;  // a streaming ARGB8888 texture of the software renderer: its pixels lock
+    uint64_t serial = 0;    // names this texture in the composed cache; never reused
     ~PictureTexture() {
         if (texture) SDL_DestroyTexture(texture);
     }
@@ -203,22 +208,33 @@ bool SdlPresenter::takeRedraw() { return window_ && window_->takeRedraw(); }
 SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const Picture>& picture) {
     const Picture* p = picture.get();
     if (p == lastPicture_) return *lastTexture_;  // runs of sprites share one picture
-    auto& slot = pictures_[p];
-    if (!slot || slot->owner.expired()) {
-        if (!p->surface) throw AssetError(p->path + ": the picture has no pixels");
+    auto found = pictures_.find(p);
+    if (found == pictures_.end() || found->second->owner.expired()) {
+        SDL_Surface* pixels = p->pixels();  // decoded here on first draw, unless decoded ahead
         auto t = std::make_unique<PictureTexture>();
         t->owner = picture;
-        t->texture = SDL_CreateTextureFromSurface(renderer_, p->surface);
+        if (software_ && pixels->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            // Streaming, so composed looks can read the pixels back once the picture's own are gone.
+            t->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           pixels->w, pixels->h);
+            if (t->texture && SDL_UpdateTexture(t->texture, nullptr, pixels->pixels, pixels->pitch) != 0)
+                sdlFailure(p->path + ": cannot fill a texture");
+            t->readable = t->texture != nullptr;
+        } else {
+            t->texture = SDL_CreateTextureFromSurface(renderer_, pixels);
+        }
         if (!t->texture) sdlFailure(p->path + ": cannot make a texture");
-        t->opaque = opaqueSurface(p->surface);
+        t->opaque = opaqueSurface(pixels);
         t->serial = ++serials_;
         SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
-        slot = std::move(t);
+        found = pictures_.insert_or_assign(p, std::move(t)).first;
+        p->releasePixels();  // the texture holds them now
+        uploaded_ = true;
     }
     lastPicture_ = p;
-    lastTexture_ = slot.get();
-    return *slot;
+    lastTexture_ = found->second.get();
+    return *found->second;
 }
 
 namespace {
@@ -256,7 +272,7 @@ bool tintPixels(SDL_Surface* s, SDL_Color tint) {
 const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, const Picture* pic, int w,
                                                      int h, int border, float corner, SDL_Color tint) {
     if (!software_ || w <= 0 || h <= 0 || int64_t(w) * h > int64_t(2048) * 2560) return nullptr;
-    if (pic && (!pic->surface || pic->surface->format->format != SDL_PIXELFORMAT_ARGB8888)) return nullptr;
+    if (pic && (!pt || !pt->readable)) return nullptr;
     const ComposedKey key{pt ? pt->serial : 0,
                           w,
                           h,
@@ -274,13 +290,22 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     if (composedBytes_ + bytes > kComposedBudget) return nullptr;
 
     c.failed = true;  // until it is made
+    // The picture's pixels as its texture holds them (the picture freed its own at the upload).
+    SDL_Surface* source = nullptr;
+    if (pic && SDL_LockTextureToSurface(pt->texture, nullptr, &source) != 0) return nullptr;
+    struct Unlock {
+        SDL_Texture* texture;
+        ~Unlock() {
+            if (texture) SDL_UnlockTexture(texture);
+        }
+    } unlock{pic ? pt->texture : nullptr};
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     bool ok = true;
     if (!pic) {
         SDL_FillRect(out, nullptr, 0xFFFFFFFFu);
     } else if (border <= 0) {
-        ok = stretchInto(pic->surface, nullptr, out, nullptr);
+        ok = stretchInto(source, nullptr, out, nullptr);
     } else {
         // The nine pieces as drawImage lays them out, from the composed picture's own corner.
         const float xs[4] = {0, corner, float(w) - corner, float(w)};
@@ -291,8 +316,7 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
             for (int i = 0; i < 3 && ok; ++i) {
                 const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
                 const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-                if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0)
-                    ok = stretchInto(pic->surface, &src, out, &d);
+                if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) ok = stretchInto(source, &src, out, &d);
             }
     }
     const bool opaque = ok && tintPixels(out, tint);
@@ -393,6 +417,11 @@ void SdlPresenter::render(const Scene& scene) {
     clearIfPending(false);
     text_->endFrame();
     armatures_->endFrame();
+#ifdef __GLIBC__
+    // Pixels freed after their upload stay with the allocator (glibc raises its mmap threshold to
+    // the largest block freed, so later pictures come from arenas it keeps): hand them back.
+    if (std::exchange(uploaded_, false)) malloc_trim(0);
+#endif
     // Forget textures of pictures that no longer exist, and looks not drawn for a while.
     if (frame_ % 64 == 0) {
         std::erase_if(pictures_, [](const auto& kv) { return kv.second->owner.expired(); });

@@ -127,6 +127,7 @@ private:
     static constexpr uint64_t kComposedKeepFrames = 120;
     std::unordered_map<ComposedKey, Composed, ComposedHash> composed_;
     size_t composedBytes_ = 0;
+    bool uploaded_ = false;  // pictures became textures this frame
     const Picture* lastPicture_ = nullptr;
     PictureTexture* lastTexture_ = nullptr;
     std::unique_ptr<TextRenderer> text_;

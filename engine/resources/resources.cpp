@@ -1,23 +1,15 @@
 #include "engine/resources/resources.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/audio/audio.h"
 #include "engine/core/asset_error.h"
 #include "engine/render/armature.h"
+#include "engine/resources/capped_file.h"
 #include "engine/resources/fields.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
-
-Picture::~Picture() {
-    if (surface) SDL_FreeSurface(surface);
-}
 
 const ComponentRegistry::Factory* ComponentRegistry::find(const std::string& type) const {
     auto it = factories_.find(type);
@@ -124,13 +116,11 @@ private:
     std::vector<std::string>& stack_;
 };
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) throw AssetError(p.string() + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw AssetError(p.string() + ": read error");
-    return ss.str();
+std::string readJson(const std::filesystem::path& p) {
+    return readCappedFile(p, Resources::kMaxJsonBytes, "a JSON asset");
+}
+std::string readText(const std::filesystem::path& p) {
+    return readCappedFile(p, Resources::kMaxTextBytes, "a text asset");
 }
 }  // namespace
 
@@ -152,66 +142,38 @@ const nlohmann::json& Resources::json(const std::string& path) {
     if (auto it = json_.find(path); it != json_.end()) return it->second;
     if (!exists(path, ".json")) missing(path, ".json", {});
     const auto f = file(path, ".json");
-    nlohmann::json parsed = parseJson(readFile(f), f.string());
+    nlohmann::json parsed = parseJson(readJson(f), f.string());
     return json_[path] = std::move(parsed);
 }
 
 const std::string& Resources::text(const std::string& path) {
     if (auto it = text_.find(path); it != text_.end()) return it->second;
-    if (exists(path, ".txt")) return text_[path] = readFile(file(path, ".txt"));
-    if (exists(path, "")) return text_[path] = readFile(file(path, ""));
+    if (exists(path, ".txt")) return text_[path] = readText(file(path, ".txt"));
+    if (exists(path, "")) return text_[path] = readText(file(path, ""));
     missing(path, ".txt", {});
 }
 
 std::shared_ptr<const Picture> Resources::tryPicture(const std::string& path) {
-    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
-    if (!exists(path, ".png")) return nullptr;
+    if (!pictures_.count(path) && !exists(path, ".png")) return nullptr;
     return picture(path);
 }
 
-namespace {
-// Decodes a PNG into the ARGB surface every picture is kept in. Safe on any thread.
-std::shared_ptr<const Picture> decodePicture(const std::string& path, const std::filesystem::path& f) {
-    SDL_Surface* raw = IMG_Load(f.string().c_str());
-    if (!raw) throw AssetError(f.string() + ": not a readable PNG: " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(raw);
-    if (!rgba) throw AssetError(f.string() + ": cannot convert: " + SDL_GetError());
-    auto pic = std::make_shared<Picture>();
-    pic->path = path;
-    pic->width = rgba->w;
-    pic->height = rgba->h;
-    pic->surface = rgba;
-    return pic;
-}
-
-// The same on a thread of its own. SDL keeps an error text per thread, which a thread not of
-// SDL's making must free before it ends.
-std::shared_ptr<const Picture> decodeOnItsOwnThread(const std::string& path, const std::filesystem::path& f) {
-    struct Cleanup {
-        ~Cleanup() { SDL_TLSCleanup(); }
-    } cleanup;
-    return decodePicture(path, f);
-}
-}  // namespace
-
-void Resources::prefetchPictures(const std::vector<std::string>& paths) {
-    for (const auto& path : paths)
-        if (!pictures_.count(path) && !decoding_.count(path) && exists(path, ".png"))
-            decoding_.emplace(path,
-                              std::async(std::launch::async, decodeOnItsOwnThread, path, file(path, ".png")));
+void Resources::prefetchNamedPictures() {
+    if (!decodeAhead_) return;
+    for (const auto& [path, pic] : pictures_)
+        if (!pic->decodeAhead()) return;
 }
 
 std::shared_ptr<const Picture> Resources::picture(const std::string& path, const std::string& usedBy) {
-    if (auto it = pictures_.find(path); it != pictures_.end()) return it->second;
-    if (auto it = decoding_.find(path); it != decoding_.end()) {
-        auto pending = std::move(it->second);
-        decoding_.erase(it);
-        return pictures_[path] = withAsker(usedBy, [&] { return pending.get(); });
+    auto it = pictures_.find(path);
+    if (it == pictures_.end()) {
+        if (!exists(path, ".png")) missing(path, ".png", usedBy);
+        auto p = withAsker(
+            usedBy, [&] { return std::make_shared<const Picture>(path, file(path, ".png"), asker(usedBy)); });
+        it = pictures_.emplace(path, std::move(p)).first;
     }
-    if (!exists(path, ".png")) missing(path, ".png", usedBy);
-    auto p = withAsker(usedBy, [&] { return decodePicture(path, file(path, ".png")); });
-    return pictures_[path] = p;
+    if (builtPictures_) builtPictures_->push_back(it->second);
+    return it->second;
 }
 
 std::shared_ptr<const ArmatureData> Resources::armature(const std::string& path, const std::string& usedBy) {
@@ -224,37 +186,27 @@ std::shared_ptr<const ArmatureData> Resources::armature(const std::string& path,
 std::shared_ptr<const AudioClip> Resources::clip(const std::string& path, const std::string& usedBy) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     if (!exists(path, ".wav")) missing(path, ".wav", usedBy);
-    auto data = withAsker(usedBy, [&] { return loadWav(file(path, ".wav"), path); });
+    auto data = withAsker(usedBy, [&] {
+        checkFileSize(file(path, ".wav"), kMaxSoundBytes, "a sound");
+        return loadWav(file(path, ".wav"), path);
+    });
     return clips_[path] = data;
 }
-
-namespace {
-// The pictures a template's components name (as Image and RawImage load them), to decode ahead.
-void namedPictures(const nlohmann::json& node, const std::string& suffix, std::vector<std::string>& out) {
-    if (!node.is_object()) return;
-    if (auto c = node.find("components"); c != node.end() && c->is_array())
-        for (const auto& comp : *c) {
-            if (!comp.is_object()) continue;
-            const auto localised = comp.find("localised");
-            const bool local = localised != comp.end() && localised->is_boolean() && localised->get<bool>();
-            for (const char* key : {"picture", "texture"})
-                if (auto v = comp.find(key); v != comp.end() && v->is_string())
-                    out.push_back(v->get<std::string>() + (local ? suffix : std::string()));
-        }
-    if (auto k = node.find("children"); k != node.end() && k->is_array())
-        for (const auto& child : *k) namedPictures(child, suffix, out);
-}
-}  // namespace
 
 Node& Resources::instantiate(const std::string& path, Node* parent) {
     if (!exists(path, ".json")) missing(path, ".json", building_.empty() ? "a template" : "");
     const nlohmann::json& tree = withAsker({}, [&]() -> const nlohmann::json& { return json(path); });
-    if (building_.empty()) {
-        std::vector<std::string> pictures;
-        namedPictures(tree, localisedSuffix_, pictures);
-        prefetchPictures(pictures);
-    }
-    return instantiate(tree, file(path, ".json").string(), parent);
+    if (!building_.empty() || !decodeAhead_) return instantiate(tree, file(path, ".json").string(), parent);
+    // A screen is built as it is about to show: what it named starts decoding at once.
+    struct Collect {
+        std::optional<std::vector<std::shared_ptr<const Picture>>>& into;
+        ~Collect() { into.reset(); }
+    } collect{builtPictures_};
+    builtPictures_.emplace();
+    Node& root = instantiate(tree, file(path, ".json").string(), parent);
+    for (const auto& pic : *builtPictures_)
+        if (!pic->decodeAhead()) break;  // no threads to be had
+    return root;
 }
 
 Node& Resources::instantiate(const nlohmann::json& tree, const std::string& name, Node* parent) {

@@ -1,17 +1,16 @@
 #pragma once
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/resources/picture.h"
 #include "engine/scene/node.h"
-
-struct SDL_Surface;
 
 namespace engine {
 
@@ -22,14 +21,6 @@ class Node;
 class Scene;
 class Component;
 class Fields;
-
-/// A decoded picture (RGBA), owned by the resource cache for the life of the program.
-struct Picture {
-    std::string path;
-    int width = 0, height = 0;
-    SDL_Surface* surface = nullptr;
-    ~Picture();
-};
 
 /// Makes components by the type names templates use.
 class ComponentRegistry {
@@ -53,6 +44,11 @@ public:
     static constexpr int kMaxJsonDepth = 128;
     /// A template's nodes nest at most this deep (the root is level 1).
     static constexpr int kMaxTemplateDepth = 48;
+    /// The largest files read, in bytes: a JSON asset (data or template), a text asset, a sound.
+    /// Pictures have their own caps (picture.h).
+    static constexpr size_t kMaxJsonBytes = size_t(4) << 20;
+    static constexpr size_t kMaxTextBytes = size_t(1) << 20;
+    static constexpr size_t kMaxSoundBytes = size_t(16) << 20;
 
     /// Parses the bytes of a JSON asset; malformed or too deeply nested text is an AssetError
     /// naming `file`.
@@ -75,14 +71,20 @@ public:
     const nlohmann::json& json(const std::string& path);
     /// A text asset's raw bytes: "<path>.txt", or the file "<path>" itself.
     const std::string& text(const std::string& path);
-    /// A picture "<path>.png"; `usedBy` (e.g. a field name) goes into the message if it is missing.
+    /// A picture "<path>.png", its header read and checked now and its pixels decoded on first use;
+    /// `usedBy` (e.g. a field name) goes into the message if it is missing or broken.
     std::shared_ptr<const Picture> picture(const std::string& path, const std::string& usedBy = {});
-    /// A picture if it exists, else nullptr (no error).
+    /// A picture if it exists, else nullptr (no error for a missing one).
     std::shared_ptr<const Picture> tryPicture(const std::string& path);
-    /// Starts decoding the pictures "<path>.png" side by side on threads of their own, so that
-    /// the picture() calls that follow wait at most for the slowest of them instead of decoding one
-    /// after another. Paths already loaded, under way or missing are left to picture().
-    void prefetchPictures(const std::vector<std::string>& paths);
+    /// On: the pictures a template built from a file names start decoding ahead, side by side on
+    /// threads of their own, once it is built (a screen is built when it is about to show). Off (the default:
+    /// headless, or a build without threads): every picture decodes on the thread that first
+    /// draws it.
+    void setDecodeAhead(bool on) { decodeAhead_ = on; }
+    bool decodeAhead() const { return decodeAhead_; }
+    /// When decoding ahead, starts decoding every picture named so far that holds no pixels (a
+    /// window calls it once its first frame is up, so what later screens show is ready for them).
+    void prefetchNamedPictures();
     /// The suffix of localised pictures ("_en", "_cn", ...): a template field marked "localised"
     /// names "<path><suffix>.png". Empty until the game sets it.
     const std::string& localisedSuffix() const { return localisedSuffix_; }
@@ -117,11 +119,13 @@ private:
     std::unordered_map<std::string, nlohmann::json> json_;
     std::unordered_map<std::string, std::string> text_;
     std::unordered_map<std::string, std::shared_ptr<const Picture>> pictures_;
-    std::unordered_map<std::string, std::future<std::shared_ptr<const Picture>>> decoding_;
     std::unordered_map<std::string, std::shared_ptr<const ArmatureData>> armatures_;
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::string localisedSuffix_;
+    bool decodeAhead_ = false;
     std::vector<std::string> building_;  // template files being instantiated, innermost last
+    // Named while a template from a file is built to decode ahead; nullopt when not collecting.
+    std::optional<std::vector<std::shared_ptr<const Picture>>> builtPictures_;
 };
 
 }  // namespace engine

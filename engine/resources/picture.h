@@ -1,0 +1,75 @@
+#pragma once
+// Pictures are PNG files known by their header until something draws them: naming a picture reads
+// its signature and declared size (so a missing, foreign or oversized file is refused at once),
+// and the pixels are decoded on first use and may be freed again once a texture holds them.
+
+#include <cstddef>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct SDL_Surface;
+
+namespace engine {
+
+/// The most pixels a picture may have on a side; a PNG that declares more is refused.
+inline constexpr int kMaxPictureSide = 4096;
+/// The largest PNG file a picture is read from, in bytes.
+inline constexpr std::size_t kMaxPictureFileBytes = std::size_t(16) << 20;
+
+/// A PNG's size as its header declares it.
+struct PngHeader {
+    int width = 0, height = 0;
+};
+
+/// Checks the PNG signature and header chunk at the start of `bytes` (the file's first 33 bytes are
+/// enough): an AssetError naming `file` when they are not a PNG's, or declare more than
+/// kMaxPictureSide pixels on a side.
+PngHeader readPngHeader(std::string_view bytes, const std::string& file);
+
+/// Decodes a whole PNG file's bytes into an ARGB8888 surface the caller frees. The header is
+/// checked before the decoder sees the bytes, so nothing larger than the cap is ever allocated;
+/// an AssetError names `file`. Safe on any thread.
+SDL_Surface* decodePng(std::string_view bytes, const std::string& file);
+
+/// A picture: its size known from the header when it is named, its pixels (ARGB8888) decoded when
+/// first asked for, on the calling thread, or ahead on a thread of its own. The pixels are for the
+/// main thread only.
+struct Picture {
+public:
+    /// Reads and checks the header of `file`; an AssetError names the file (and `usedBy`, who
+    /// named it, goes into later decoding errors).
+    Picture(std::string path, std::filesystem::path file, std::string usedBy = {});
+    /// A picture of pixels already decoded (ARGB8888, owned from now on); they are never released.
+    static std::shared_ptr<Picture> fromPixels(std::string path, SDL_Surface* argb);
+    ~Picture();
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    std::string path;  // the resource path
+    int width = 0, height = 0;
+
+    /// The decoded pixels, kept until releasePixels(); decodes them first if need be (or waits for
+    /// the decode started ahead). An AssetError names the file and who named it.
+    SDL_Surface* pixels() const;
+    /// True while decoded pixels are held or being decoded ahead.
+    bool hasPixels() const { return surface_ || pending_.valid(); }
+    /// Frees the decoded pixels (a texture holds them now); the next pixels() decodes again.
+    void releasePixels() const;
+    /// Starts decoding on a thread of its own unless the pixels are held, under way or were released
+    /// to a texture; false when no thread could be had (the pixels then decode on first use).
+    bool decodeAhead() const;
+
+private:
+    Picture() = default;
+
+    std::filesystem::path file_;  // empty: made from pixels, nothing to decode again
+    std::string usedBy_;
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable std::future<SDL_Surface*> pending_;
+    mutable bool released_ = false;  // the pixels went to a texture once
+};
+
+}  // namespace engine
