@@ -395,6 +395,21 @@ TEST_F(MenuTest, ARunStartedOverOpenScreensHidesThemAndStopsTheirTimers) {
     EXPECT_TRUE(SceneManager::Instance().IsPlay);
 }
 
+// A screen's timers stop on a direct start whatever their names, so a timer added to a screen later
+// needs no list kept elsewhere; and each loaded screen reports its state under its own key.
+TEST_F(MenuTest, ARunStartedDirectlyStopsEveryTimerOfEveryScreen) {
+    toMenu();
+    MainMenuUI& m = menu();
+    int fired = 0;
+    eng().routines().invoke(m, "SomeNewTimer", 1, [&] { ++fired; });
+    startRun(1);
+    frames(60 * 2);
+    EXPECT_EQ(fired, 0);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : gc().ScreenStates()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"boot", "hud", "menu"}));
+}
+
 // The settings panel's switches: each is stored at once and takes effect at once.
 TEST_F(MenuTest, EachSettingsSwitchIsStoredAndTakesEffect) {
     struct Case {

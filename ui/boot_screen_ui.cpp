@@ -69,4 +69,10 @@ void BootScreenUI::FinishNow() {
     SceneManager::Instance().Init();
 }
 
+void BootScreenUI::PutAway() { FinishNow(); }
+
+void BootScreenUI::ReportState(StateValue::Fields& state) const {
+    state.emplace_back("boot", StateValue::Fields{{"fill", _slider->fillAmount()}, {"finished", finished_}});
+}
+
 }  // namespace quorl

@@ -248,4 +248,13 @@ engine::Routine GamUI::DoubleEXTime() {
 float GamUI::ExValue() const { return EXSlider->value(); }
 float GamUI::EvolutionValue() const { return EvolutionSlider->value(); }
 
+void GamUI::ReportState(StateValue::Fields& state) const {
+    state.emplace_back("hud", StateValue::Fields{{"kills", KillCount},
+                                                 {"ex", ExValue()},
+                                                 {"evolution", EvolutionValue()},
+                                                 {"bomb", BombReady()},
+                                                 {"upex", _time},
+                                                 {"doubleEx", Double_Time}});
+}
+
 }  // namespace quorl
