@@ -2,7 +2,7 @@
 
 #include "engine/engine.h"
 #include "shell/game_context.h"
-#include "shell/settings.h"
+#include "ads/settings.h"
 
 namespace quorl {
 

@@ -1,4 +1,4 @@
-#include "gameplay/field_control.h"
+#include "app/field_control.h"
 
 #include <stdexcept>
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/ads_commands.h"
+#include "app/components.h"
 #include "app/sandbox.h"
 #include "engine/engine.h"
 #include "gameplay/ai_script.h"

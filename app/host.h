@@ -4,7 +4,7 @@
 
 #include "app/options.h"
 #include "engine/engine.h"
-#include "shell/settings.h"
+#include "ads/settings.h"
 
 namespace engine {
 class SdlPresenter;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/asset_error.h"
-#include "shell/settings.h"
+#include "ads/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quorl::SettingsLayer layer;

@@ -15,7 +15,7 @@
 #include "ads/remote_config_manager.h"
 #include "engine/ui/widgets.h"
 #include "shell/quorl_game_manager.h"
-#include "shell/settings.h"
+#include "ads/settings.h"
 #include "tests/support/game_fixture.h"
 
 using namespace quorl;

@@ -10,7 +10,7 @@
 #include "app/options.h"
 #include "engine/core/asset_error.h"
 #include "engine/core/log.h"
-#include "shell/settings.h"
+#include "ads/settings.h"
 
 using namespace quorl;
 

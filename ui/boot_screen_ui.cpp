@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "gameplay/scene_manager.h"
 #include "shell/game_tools.h"
-#include "shell/settings.h"
+#include "ads/settings.h"
 #include "ui/global_canvas.h"
 
 namespace quorl {

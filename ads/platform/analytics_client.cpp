@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "engine/time/utc_text.h"
 #include "shell/game_context.h"
-#include "shell/settings.h"
+#include "ads/settings.h"
 
 namespace quorl {
 

@@ -11,7 +11,7 @@
 #include "ads/platform/http_address.h"
 #include "engine/engine.h"
 #include "shell/game_context.h"
-#include "shell/settings.h"
+#include "ads/settings.h"
 
 namespace quorl {
 
