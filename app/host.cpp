@@ -86,7 +86,7 @@ void Host::screenshot(const std::filesystem::path& file) {
 }
 
 int Host::runWindow() {
-    engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800);
+    engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800, "Quorl");
     window.attach(*engine_);
     start();
     using clock = std::chrono::steady_clock;
