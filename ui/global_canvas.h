@@ -19,9 +19,9 @@ public:
     static constexpr const char* TypeName = "GlobalCanvas";
 
     std::map<std::string, engine::Ref<UIBase>> UIGameObjects;
-    engine::Node* MainCanvas = nullptr;
+    engine::Ref<engine::Node> MainCanvas;
     engine::CanvasGroup* MaskCanvasGroup = nullptr;
-    engine::Node* UICamera = nullptr;
+    engine::Ref<engine::Node> UICamera;
 
     void Init();
     /// The screen `uiName` as T (loading it on first use under `uILayer`), or nullptr.
