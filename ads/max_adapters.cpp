@@ -14,33 +14,23 @@ void AppLovinMaxRewardObjcte::RequestReward() {
     MaxSdk().LoadRewardedAd(ID);
 }
 
+// Never twice: one event, one reaction.
 void AppLovinMaxRewardObjcte::AddListener() {
-    if (subscribed_) RemoveListener();  // never twice: one event, one reaction
     auto sdk = MaxSdkShared();
-    sdk_ = sdk;
+    subscriptions_.begin(sdk);
     auto& ev = sdk->Rewarded;
-    ids_[0] = ev.OnAdLoadedEvent.add([this](const std::string& id) { OnRewardedAdLoadedEvent(id); });
-    ids_[1] =
-        ev.OnAdLoadFailedEvent.add([this](const std::string& id, int e) { OnRewardedAdFailedEvent(id, e); });
-    ids_[2] = ev.OnAdDisplayFailedEvent.add(
-        [this](const std::string& id, int e) { OnRewardedAdFailedToDisplayEvent(id, e); });
-    ids_[3] = ev.OnAdHiddenEvent.add([this](const std::string& id) { OnRewardedAdDismissedEvent(id); });
-    ids_[4] = ev.OnAdReceivedRewardEvent.add(
-        [this](const std::string& id, const adsdk::Reward& r) { OnRewardedAdReceivedRewardEvent(id, r); });
-    subscribed_ = true;
+    subscriptions_.add(ev.OnAdLoadedEvent, [this](const std::string& id) { OnRewardedAdLoadedEvent(id); });
+    subscriptions_.add(ev.OnAdLoadFailedEvent,
+                       [this](const std::string& id, int e) { OnRewardedAdFailedEvent(id, e); });
+    subscriptions_.add(ev.OnAdDisplayFailedEvent,
+                       [this](const std::string& id, int e) { OnRewardedAdFailedToDisplayEvent(id, e); });
+    subscriptions_.add(ev.OnAdHiddenEvent, [this](const std::string& id) { OnRewardedAdDismissedEvent(id); });
+    subscriptions_.add(ev.OnAdReceivedRewardEvent, [this](const std::string& id, const adsdk::Reward& r) {
+        OnRewardedAdReceivedRewardEvent(id, r);
+    });
 }
 
-void AppLovinMaxRewardObjcte::RemoveListener() {
-    auto sdk = sdk_.lock();
-    if (!sdk) return;
-    auto& ev = sdk->Rewarded;
-    ev.OnAdLoadedEvent.remove(ids_[0]);
-    ev.OnAdLoadFailedEvent.remove(ids_[1]);
-    ev.OnAdDisplayFailedEvent.remove(ids_[2]);
-    ev.OnAdHiddenEvent.remove(ids_[3]);
-    ev.OnAdReceivedRewardEvent.remove(ids_[4]);
-    subscribed_ = false;
-}
+void AppLovinMaxRewardObjcte::RemoveListener() { subscriptions_.removeAll(); }
 
 void AppLovinMaxRewardObjcte::OnRewardedAdLoadedEvent(const std::string&) {
     eng().log().info("加载完成");
@@ -84,29 +74,19 @@ void AppLovinMaxInterstitialObject::RequestInterstitial() {
 }
 
 void AppLovinMaxInterstitialObject::AddListener() {
-    if (subscribed_) RemoveListener();
     auto sdk = MaxSdkShared();
-    sdk_ = sdk;
+    subscriptions_.begin(sdk);
     auto& ev = sdk->Interstitial;
-    ids_[0] = ev.OnAdLoadedEvent.add([this](const std::string& id) { OnInterstitialLoadedEvent(id); });
-    ids_[1] = ev.OnAdLoadFailedEvent.add(
-        [this](const std::string& id, int e) { OnInterstitialFailedEvent(id, e); });
-    ids_[2] = ev.OnAdDisplayFailedEvent.add(
-        [this](const std::string& id, int e) { InterstitialFailedToDisplayEvent(id, e); });
-    ids_[3] = ev.OnAdHiddenEvent.add([this](const std::string& id) { OnInterstitialDismissedEvent(id); });
-    subscribed_ = true;
+    subscriptions_.add(ev.OnAdLoadedEvent, [this](const std::string& id) { OnInterstitialLoadedEvent(id); });
+    subscriptions_.add(ev.OnAdLoadFailedEvent,
+                       [this](const std::string& id, int e) { OnInterstitialFailedEvent(id, e); });
+    subscriptions_.add(ev.OnAdDisplayFailedEvent,
+                       [this](const std::string& id, int e) { InterstitialFailedToDisplayEvent(id, e); });
+    subscriptions_.add(ev.OnAdHiddenEvent,
+                       [this](const std::string& id) { OnInterstitialDismissedEvent(id); });
 }
 
-void AppLovinMaxInterstitialObject::RemoveListener() {
-    auto sdk = sdk_.lock();
-    if (!sdk) return;
-    auto& ev = sdk->Interstitial;
-    ev.OnAdLoadedEvent.remove(ids_[0]);
-    ev.OnAdLoadFailedEvent.remove(ids_[1]);
-    ev.OnAdDisplayFailedEvent.remove(ids_[2]);
-    ev.OnAdHiddenEvent.remove(ids_[3]);
-    subscribed_ = false;
-}
+void AppLovinMaxInterstitialObject::RemoveListener() { subscriptions_.removeAll(); }
 
 void AppLovinMaxInterstitialObject::OnInterstitialLoadedEvent(const std::string&) {
     eng().log().info("加载完成");

@@ -9,6 +9,7 @@
 #include "ads/interstitial_ads_center.h"
 #include "ads/reward_ads_center.h"
 #include "ads/sdk/mediation_sdk.h"
+#include "ads/sdk_subscriptions.h"
 
 namespace quorl {
 
@@ -26,12 +27,10 @@ public:
     void OnRewardedAdFailedToDisplayEvent(const std::string& adUnitId, int errorCode);
     void OnRewardedAdDismissedEvent(const std::string& adUnitId);
     void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId, const adsdk::Reward& reward);
-    bool Subscribed() const { return subscribed_; }
+    bool Subscribed() const { return subscriptions_.active(); }
 
 private:
-    std::weak_ptr<adsdk::MediationSdk> sdk_;
-    engine::ListenerId ids_[5] = {};
-    bool subscribed_ = false;
+    SdkSubscriptions subscriptions_;
 };
 
 class AppLovinMaxInterstitialObject : public InterstitialAdsObjcte {
@@ -47,12 +46,10 @@ public:
     void OnInterstitialFailedEvent(const std::string& adUnitId, int errorCode);
     void InterstitialFailedToDisplayEvent(const std::string& adUnitId, int errorCode);
     void OnInterstitialDismissedEvent(const std::string& adUnitId);
-    bool Subscribed() const { return subscribed_; }
+    bool Subscribed() const { return subscriptions_.active(); }
 
 private:
-    std::weak_ptr<adsdk::MediationSdk> sdk_;
-    engine::ListenerId ids_[4] = {};
-    bool subscribed_ = false;
+    SdkSubscriptions subscriptions_;
 };
 
 class AppLovinMaxBannerObjcte : public BannerAdsObjcte {

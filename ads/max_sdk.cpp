@@ -1,8 +1,8 @@
 #include "ads/max_sdk.h"
 
+#include "ads/settings.h"
 #include "engine/engine.h"
 #include "shell/game_context.h"
-#include "shell/settings.h"
 
 namespace quorl {
 

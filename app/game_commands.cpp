@@ -5,9 +5,9 @@
 
 #include "ads/ads_data.h"
 #include "ads/platform/analytics_client.h"
+#include "app/field_control.h"
 #include "app/host.h"
 #include "app/script.h"
-#include "gameplay/field_control.h"
 #include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"
 #include "shell/quorl_game_manager.h"

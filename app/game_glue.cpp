@@ -1,11 +1,13 @@
 #include "app/game_glue.h"
 
 #include <set>
+#include <type_traits>
+#include <variant>
 
 #include "app/ads_commands.h"
+#include "app/components.h"
 #include "app/sandbox.h"
 #include "engine/engine.h"
-#include "engine/ui/armature.h"
 #include "gameplay/ai_script.h"
 #include "gameplay/object_pool.h"
 #include "gameplay/player_script.h"
@@ -14,13 +16,7 @@
 #include "shell/entry.h"
 #include "shell/game_context.h"
 #include "shell/quorl_game_manager.h"
-#include "ui/boot_screen_ui.h"
-#include "ui/end_ui.h"
-#include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
-#include "ui/main_menu_ui.h"
-#include "ui/recur_ui.h"
-#include "ui/start_ui.h"
 
 namespace app {
 
@@ -32,27 +28,23 @@ void registerGameComponents(engine::Engine& engine) {
 void startGame(engine::Engine& engine) { quorl::launch(engine); }
 
 namespace {
-// A screen already loaded, or nullptr: reading the state never loads one.
-template <class T>
-T* loaded(quorl::GlobalCanvas& gc, const std::string& name) {
-    auto it = gc.UIGameObjects.find(name);
-    return it == gc.UIGameObjects.end() ? nullptr : dynamic_cast<T*>(it->second.get());
-}
-
-nlohmann::json menuState(quorl::MainMenuUI& menu) {
-    engine::Node& root = menu.node();
-    engine::Node* toggles = root.findPath("ChooseLevel/Toggles");
-    nlohmann::json routes = nlohmann::json::array();
-    for (size_t i = 0; toggles && i < toggles->childCount(); ++i)
-        if (auto* t = toggles->child(i)->get<engine::Toggle>())
-            routes.push_back({{"on", t->isOn()}, {"grouped", t->group() != nullptr}});
-    const auto* badge = root.findPath("ChooseLevel/Toggles/#1/Anim");
-    const auto* armature = badge ? badge->get<engine::Armature>() : nullptr;
-    nlohmann::json s{{"routes", routes},
-                     {"badge", armature && armature->playing() ? armature->animation() : ""},
-                     {"choosing", menu.node().find("ChooseLevel")->activeSelf()},
-                     {"settings", menu.Settings().IsOpen()}};
-    return s;
+nlohmann::json toJson(const quorl::StateValue& v) {
+    return std::visit(
+        [](const auto& x) -> nlohmann::json {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, quorl::StateValue::List>) {
+                nlohmann::json list = nlohmann::json::array();
+                for (const auto& item : x) list.push_back(toJson(item));
+                return list;
+            } else if constexpr (std::is_same_v<T, quorl::StateValue::Fields>) {
+                nlohmann::json fields = nlohmann::json::object();
+                for (const auto& [key, item] : x) fields[key] = toJson(item);
+                return fields;
+            } else {
+                return x;
+            }
+        },
+        v.value);
 }
 }  // namespace
 
@@ -79,33 +71,7 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
                         screens.push_back(child->name());
         s["screens"] = screens;
         if (gc.MaskCanvasGroup) s["mask"] = gc.MaskCanvasGroup->alpha();
-        if (auto* boot = loaded<BootScreenUI>(gc, "BootScreenUI"))
-            s["boot"] = {{"fill", boot->_slider->fillAmount()}, {"finished", boot->Finished()}};
-        if (auto* menu = loaded<MainMenuUI>(gc, "MainMenuUI")) s["menu"] = menuState(*menu);
-        if (auto* end = loaded<EndUI>(gc, "EndUI"); end && end->node().activeSelf())
-            s["end"] = {{"playerScore", end->PlayerScore},
-                        {"allMoveTime", end->AllMoveTimeValue()},
-                        {"top", end->IsTop()},
-                        {"isRank", end->IsRanking()}};
-        if (auto* hud = loaded<GamUI>(gc, "GamUI")) {
-            s["hud"] = {{"kills", hud->Kills()},
-                        {"ex", hud->ExValue()},
-                        {"evolution", hud->EvolutionValue()},
-                        {"bomb", hud->BombReady()},
-                        {"upex", hud->UpexSeconds()},
-                        {"doubleEx", hud->DoubleSeconds()}};
-        }
-        // The start and revive screens once they are loaded (asking never loads them).
-        if (gc.UIGameObjects.count("StartUI"))
-            if (auto* start = gc.FindUI<StartUI>("StartUI")) {
-                nlohmann::json reels = nlohmann::json::array();
-                for (int k = 1; k <= 3; ++k) reels.push_back(start->Target(k));
-                s["start"] = {
-                    {"spinning", start->Spinning()}, {"reward", start->RewardValue()}, {"targets", reels}};
-            }
-        if (gc.UIGameObjects.count("RecurUI"))
-            if (auto* recur = gc.FindUI<RecurUI>("RecurUI"))
-                s["recur"] = {{"time", recur->Remaining()}, {"isads", recur->AdAsked()}};
+        for (const auto& [key, value] : gc.ScreenStates()) s[key] = toJson(value);
     }
     if (!SceneManager::Exists() || !SceneManager::Instance().SceneTransform) return;
     auto& sm = SceneManager::Instance();

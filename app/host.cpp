@@ -87,7 +87,7 @@ void Host::screenshot(const std::filesystem::path& file) {
 }
 
 int Host::runWindow() {
-    engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800);
+    engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800, "Quorl");
     window.attach(*engine_);
     // A window draws what it names: each screen's pictures decode side by side as it is built.
     engine_->resources().setDecodeAhead(true);

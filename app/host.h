@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "ads/settings.h"
 #include "app/options.h"
 #include "engine/engine.h"
-#include "shell/settings.h"
 
 namespace engine {
 class SdlPresenter;

@@ -11,11 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/field_control.h"
 #include "bench/alloc_counter.h"
 #include "bench/tide_scene.h"
 #include "engine/engine.h"
 #include "engine/render/sdl_presenter.h"
-#include "gameplay/field_control.h"
 #include "gameplay/player_script.h"
 #include "gameplay/scene_manager.h"
 #include "shell/entry.h"

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
+#include "app/components.h"
+#include "app/field_control.h"
 #include "gameplay/ai_script.h"
-#include "gameplay/field_control.h"
 #include "gameplay/player_script.h"
 #include "gameplay/queue_control.h"
 #include "gameplay/scene_manager.h"

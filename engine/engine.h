@@ -5,13 +5,13 @@
 // too and have the rest of their wait to go on return; the main-thread queue keeps what is posted
 // until then; every playing sound is paused.
 //   0. the presentation clock advances by the frame's real time and the presentation tickers run
-//      (the ad SDK's timers), whether or not the game is paused;
+//      (a platform service's timers), whether or not the game is paused;
 //   1. input is latched and UI presses and clicks are dispatched. While a modal root is up (a
-//      full-screen ad, the SDK's debugger) the game is paused: input goes to that subtree only,
+//      full-screen overlay of a platform service) the game is paused: input goes to that subtree only,
 //      deferred destroys are freed, and the frame ends here; no later step runs and neither clock
 //      the game reads advances;
 //   1b. the main-thread queue (mainThread()): the events and continuations other threads and the
-//      platform services posted since the last drain (ad SDK events, task continuations) run, in
+//      platform services posted since the last drain (service events, task continuations) run, in
 //      posting order;
 //   2. game time advances by real time × time scale;
 //   3. fixed steps of 0.02 s: component fixedUpdate (movement), trigger detection, then the
@@ -19,6 +19,7 @@
 //   4. per-frame component updates;
 //   5. routines and delayed calls that are due;
 //   6. tweens;
+//   6b. audio advances by the frame's real time (finished clips end, a loopback device mixes);
 //   7. deferred destroys are freed;
 //   8. layout groups arrange their children;
 //   9. programs the platform launched (a web address) that have ended are reaped.

@@ -2,6 +2,7 @@
 // for a frame and destroyed) and as the grade and stage data; each is read, or an AssetError.
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/core/asset_error.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ads/settings.h"
 #include "engine/core/asset_error.h"
-#include "shell/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quorl::SettingsLayer layer;

@@ -56,7 +56,7 @@ AIScript* ObjectPool::GetAI(int grade) {
 }
 
 AIScript* ObjectPool::LoadAI(int grade) {
-    engine::Node& n = eng().resources().instantiate("Prefabs/Player/AI", ObjBase);
+    engine::Node& n = eng().resources().instantiate("Prefabs/Player/AI", ObjBase.get());
     auto* ai = n.get<AIScript>();
     if (!ai) throw engine::AssetError("Prefabs/Player/AI: the root has no AIScript");
     ai->Init(SceneManager::Instance().GetObjData(grade));
@@ -83,7 +83,7 @@ quorl::PropBase* ObjectPool::GetProp(PropEnum prop) {
 
 quorl::PropBase* ObjectPool::LoadProp(PropEnum propEnum) {
     const std::string path = std::string("Prefabs/PropItem/") + propName(propEnum);
-    engine::Node& n = eng().resources().instantiate(path, PropBase);
+    engine::Node& n = eng().resources().instantiate(path, PropBase.get());
     auto* p = n.get<quorl::PropBase>();
     if (!p) throw engine::AssetError(path + ": the root has no prop component");
     n.setActive(false);

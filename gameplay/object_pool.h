@@ -19,8 +19,8 @@ class PropBase;
 /// waited longest is reused first, and nothing is ever destroyed.
 class ObjectPool : public Mirrowen::Single<ObjectPool> {
 public:
-    engine::Node* ObjBase = nullptr;
-    engine::Node* PropBase = nullptr;
+    engine::Ref<engine::Node> ObjBase;
+    engine::Ref<engine::Node> PropBase;
     std::map<Level, std::map<int, std::vector<AIScript*>>> AIKeyValue;
     std::map<PropEnum, std::vector<quorl::PropBase*>> PropKeyValue;
 

@@ -48,7 +48,7 @@ void SceneManager::Show(int G) {
 
 void SceneManager::LoadPlayer(int G) {
     if (!playerScript) {
-        engine::Node& n = eng().resources().instantiate("Prefabs/Player/Player", ObjTransform);
+        engine::Node& n = eng().resources().instantiate("Prefabs/Player/Player", ObjTransform.get());
         n.setWorldPosition({0, 0});
         auto* p = n.get<PlayerScript>();
         if (!p) throw engine::AssetError("Prefabs/Player/Player: the root has no PlayerScript");

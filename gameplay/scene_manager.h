@@ -27,9 +27,9 @@ public:
     std::map<Level, std::vector<std::string>> keyValueModes;
     Level nowLevel = Level::Route1;
     LevelData levelData;
-    engine::Node* SceneTransform = nullptr;
-    engine::Node* ObjTransform = nullptr;
-    engine::Node* PropsTransform = nullptr;
+    engine::Ref<engine::Node> SceneTransform;
+    engine::Ref<engine::Node> ObjTransform;
+    engine::Ref<engine::Node> PropsTransform;
     bool IsPlay = false;
     bool IsMoveCamera = false;
     float PosBase = 1;

@@ -1,5 +1,6 @@
 #include "shell/audio_manager.h"
 
+#include "engine/engine.h"
 #include "engine/resources/fields.h"
 #include "shell/game_tools.h"
 

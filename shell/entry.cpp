@@ -1,19 +1,9 @@
 #include "shell/entry.h"
 
 #include "engine/engine.h"
-#include "gameplay/ai_script.h"
-#include "gameplay/obj_coll.h"
-#include "gameplay/player_script.h"
-#include "gameplay/props.h"
 #include "gameplay/text_debug.h"
 #include "shell/quorl_game_manager.h"
-#include "ui/boot_screen_ui.h"
-#include "ui/end_ui.h"
-#include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
-#include "ui/main_menu_ui.h"
-#include "ui/recur_ui.h"
-#include "ui/start_ui.h"
 
 namespace quorl {
 
@@ -25,26 +15,6 @@ void Entry::awake() {
 void Entry::Init() { QuorlGameManager::Instance().Init(); }
 
 void Entry::Show() { GlobalCanvas::Instance().OpenUI("BootScreenUI", UILayer::Middle); }
-
-void registerGameComponents(engine::Engine& e) {
-    auto& r = e.registry();
-    r.add<Entry>("Entry");
-    r.add<TextDebug>("TextDebug");
-    r.add<ObjColl>("ObjColl");
-    r.add<AIScript>("AIScript");
-    r.add<PlayerScript>("PlayerScript");
-    r.add<GamUI>("GamUI");
-    r.add<StartUI>("StartUI");
-    r.add<RecurUI>("RecurUI");
-    r.add<BootScreenUI>("BootScreenUI");
-    r.add<MainMenuUI>("MainMenuUI");
-    r.add<EndUI>("EndUI");
-    r.add<RankItem>("RankItem");
-    r.add<PropMaxGrade>("PropMaxGrade");
-    r.add<PropUPEX>("PropUPEX");
-    r.add<PropBomb>("PropBomb");
-    r.add<PropDoubleEX>("PropDoubleEX");
-}
 
 void launch(engine::Engine& e) {
     bindEngine(&e);

@@ -17,8 +17,6 @@ private:
     void Show();
 };
 
-/// Registers every game component type with the engine's template loader.
-void registerGameComponents(engine::Engine& engine);
 /// Binds the game to `engine` and places the entry in its scene (the game starts there).
 void launch(engine::Engine& engine);
 /// Unbinds the engine; every game singleton is forgotten with it.

@@ -44,6 +44,12 @@ void onSingletonReset(std::function<void()> forget) {
     resets().push_back(std::move(forget));
 }
 
+engine::Node& createPersistentNode(const std::string& name) {
+    engine::Node& node = eng().scene().create(name);
+    node.setPersistent(true);
+    return node;
+}
+
 void resetSingletons() {
     std::vector<std::function<void()>> list;
     {

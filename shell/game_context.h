@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <string>
 
 namespace engine {
 class Engine;
-}
+class Node;
+}  // namespace engine
 
 namespace quorl {
 
@@ -18,6 +20,8 @@ void bindEngine(engine::Engine* e);
 /// Registers how to forget one singleton; resetSingletons() forgets them all (bindEngine calls it
 /// whenever the engine changes).
 void onSingletonReset(std::function<void()> forget);
+/// A new persistent root node named `name` in the bound engine's scene (a manager's own node).
+engine::Node& createPersistentNode(const std::string& name);
 void resetSingletons();
 
 }  // namespace quorl

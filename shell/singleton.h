@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/scene/node.h"
 #include "shell/game_context.h"
 
 namespace QuorlEngine {
@@ -17,9 +17,7 @@ class SingleMono : public engine::Component {
 public:
     static T& Instance() {
         if (!instance.get()) {
-            auto& node = quorl::eng().scene().create(std::string("Singleton") + T::TypeName);
-            node.setPersistent(true);
-            instance = &node.template add<T>();
+            instance = &quorl::createPersistentNode(std::string("Singleton") + T::TypeName).template add<T>();
             if (!registered) {
                 registered = true;
                 quorl::onSingletonReset([] {

@@ -13,9 +13,9 @@
 #include "ads/max_adapters.h"
 #include "ads/max_sdk.h"
 #include "ads/remote_config_manager.h"
+#include "ads/settings.h"
 #include "engine/ui/widgets.h"
 #include "shell/quorl_game_manager.h"
-#include "shell/settings.h"
 #include "tests/support/game_fixture.h"
 
 using namespace quorl;

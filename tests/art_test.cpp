@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/components.h"
 #include "engine/physics/physics.h"
 #include "engine/render/armature.h"
 #include "engine/ui/armature.h"

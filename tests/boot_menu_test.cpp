@@ -10,15 +10,15 @@
 #include "ads/ads_center.h"
 #include "ads/ads_controller.h"
 #include "ads/max_sdk.h"
+#include "ads/settings.h"
+#include "app/field_control.h"
 #include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
-#include "gameplay/field_control.h"
 #include "gameplay/player_script.h"
 #include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"
 #include "shell/game_tools.h"
 #include "shell/quorl_game_manager.h"
-#include "shell/settings.h"
 #include "tests/support/game_fixture.h"
 #include "ui/boot_screen_ui.h"
 #include "ui/global_canvas.h"
@@ -400,6 +400,21 @@ TEST_F(MenuTest, ARunStartedOverOpenScreensHidesThemAndStopsTheirTimers) {
     startRun(3);
     EXPECT_EQ(SceneManager::Instance().playerScript->Grade(), 3);
     EXPECT_TRUE(SceneManager::Instance().IsPlay);
+}
+
+// A screen's timers stop on a direct start whatever their names, so a timer added to a screen later
+// needs no list kept elsewhere; and each loaded screen reports its state under its own key.
+TEST_F(MenuTest, ARunStartedDirectlyStopsEveryTimerOfEveryScreen) {
+    toMenu();
+    MainMenuUI& m = menu();
+    int fired = 0;
+    eng().routines().invoke(m, "SomeNewTimer", 1, [&] { ++fired; });
+    startRun(1);
+    frames(60 * 2);
+    EXPECT_EQ(fired, 0);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : gc().ScreenStates()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"boot", "hud", "menu"}));
 }
 
 // The settings panel's switches: each is stored at once and takes effect at once.

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "ads/ads_center.h"
+#include "app/field_control.h"
 #include "gameplay/ai_script.h"
-#include "gameplay/field_control.h"
 #include "gameplay/obj_coll.h"
 #include "gameplay/object_pool.h"
 #include "gameplay/player_script.h"

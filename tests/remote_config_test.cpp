@@ -12,18 +12,20 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <thread>
 
 #include "ads/fire_base_analytics_provider.h"
 #include "ads/platform/analytics_client.h"
 #include "ads/remote_config_manager.h"
+#include "ads/settings.h"
+#include "app/components.h"
 #include "engine/engine.h"
 #include "engine/time/utc_text.h"
 #include "shell/entry.h"
 #include "shell/game_context.h"
 #include "shell/quorl_game_manager.h"
-#include "shell/settings.h"
 #include "tests/support/driver_process.h"
 
 using namespace quorl;

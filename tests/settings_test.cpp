@@ -7,10 +7,10 @@
 
 #include "ads/platform/http_address.h"
 #include "ads/sdk/sdk_key.h"
+#include "ads/settings.h"
 #include "app/options.h"
 #include "engine/core/asset_error.h"
 #include "engine/core/log.h"
-#include "shell/settings.h"
 
 using namespace quorl;
 

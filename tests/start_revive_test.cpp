@@ -11,8 +11,8 @@
 
 #include "ads/ads_controller.h"
 #include "ads/max_sdk.h"
+#include "app/field_control.h"
 #include "engine/ui/widgets.h"
-#include "gameplay/field_control.h"
 #include "gameplay/player_script.h"
 #include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"

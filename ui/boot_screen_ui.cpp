@@ -3,10 +3,10 @@
 #include "ads/ads_boot.h"
 #include "ads/ads_controller.h"
 #include "ads/max_sdk.h"
+#include "ads/settings.h"
 #include "engine/engine.h"
 #include "gameplay/scene_manager.h"
 #include "shell/game_tools.h"
-#include "shell/settings.h"
 #include "ui/global_canvas.h"
 
 namespace quorl {
@@ -38,14 +38,15 @@ void BootScreenUI::Open() {
 void BootScreenUI::Close() {
     SetTriggerVisible(false);
     engine::CanvasGroup* mask = GlobalCanvas::Instance().MaskCanvasGroup;
-    eng().tweens().fade(*mask, 1, 0.3, [this, mask] {
+    // The mask's tween is the canvas's, not this screen's: its completion checks the screen first.
+    eng().tweens().fade(*mask, 1, 0.3, engine::guarded(*this, [this, mask] {
         node().setActive(false);
         GlobalCanvas::Instance().OpenUI("MainMenuUI", UILayer::Middle);
         eng().tweens().fade(*mask, 0, 0.3);
         PlayOpenAds();
         SceneManager::Instance().Init();
         finished_ = true;
-    });
+    }));
 }
 
 void BootScreenUI::PlayOpenAds() {
@@ -67,6 +68,12 @@ void BootScreenUI::FinishNow() {
     node().setActive(false);
     gc.FindUI<UIBase>("MainMenuUI", UILayer::Middle);
     SceneManager::Instance().Init();
+}
+
+void BootScreenUI::PutAway() { FinishNow(); }
+
+void BootScreenUI::ReportState(StateValue::Fields& state) const {
+    state.emplace_back("boot", StateValue::Fields{{"fill", _slider->fillAmount()}, {"finished", finished_}});
 }
 
 }  // namespace quorl

@@ -1,12 +1,15 @@
 #pragma once
+#include "ui/screen.h"
 #include "ui/ui_base.h"
 
 namespace quorl {
 
 /// The first screen of a launch: starts the ad-mediation SDK, fills the loading bar over 3 s, then
 /// fades the UI out through the mask, swaps itself for the main menu and fades back in.
-class BootScreenUI : public UIBase {
+class BootScreenUI : public UIBase, public Screen {
 public:
+    void PutAway() override;
+    void ReportState(StateValue::Fields& state) const override;
     /// The loading bar's fill: the image on the first child of the first child of "SliderB".
     engine::Image* _slider = nullptr;
 

@@ -129,4 +129,12 @@ void EndUI::fixedUpdate(float) {
     if (IsRank) AnimRank();
 }
 
+void EndUI::ReportState(StateValue::Fields& state) const {
+    if (!node().activeSelf()) return;
+    state.emplace_back(
+        "end",
+        StateValue::Fields{
+            {"playerScore", PlayerScore}, {"allMoveTime", AllMoveTime}, {"top", top}, {"isRank", IsRank}});
+}
+
 }  // namespace quorl

@@ -4,6 +4,7 @@
 #include "engine/core/math.h"
 #include "ui/rank_item.h"
 #include "ui/rank_value.h"
+#include "ui/screen.h"
 #include "ui/ui_base.h"
 
 namespace engine {
@@ -15,8 +16,10 @@ namespace quorl {
 /// The results screen: the run's score and the best result, and a leaderboard generated around
 /// the player's stored rank. Back starts the climb of the player's row; when it ends the new rank
 /// and score are stored and the screen closes into the start screen.
-class EndUI : public UIBase {
+class EndUI : public UIBase, public Screen {
 public:
+    void PutAway() override;
+    void ReportState(StateValue::Fields& state) const override;
     EndUI() : UIBase(FixedUpdate) {}
 
     void Init() override;

@@ -71,4 +71,6 @@ void EndUI::StopForRestart() {
     IsRank = false;
 }
 
+void EndUI::PutAway() { StopForRestart(); }
+
 }  // namespace quorl

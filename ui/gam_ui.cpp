@@ -7,6 +7,7 @@
 #include "gameplay/player_script.h"
 #include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"
+#include "ui/screen_parts.h"
 
 namespace quorl {
 
@@ -19,17 +20,13 @@ std::string numberText(float v) {
     return buf;
 }
 
-engine::Node& child(engine::Node& root, const char* name) {
-    engine::Node* n = root.find(name);
-    if (!n) throw engine::AssetError("Prefabs/UI/GamUI: missing child \"" + std::string(name) + "\"");
-    return *n;
-}
+constexpr const char* kScreen = "GamUI";
+
+engine::Node& child(engine::Node& root, const char* name) { return screenPart(root, kScreen, name); }
 
 template <class T>
 T& widget(engine::Node& n, const char* what) {
-    T* w = n.get<T>();
-    if (!w) throw engine::AssetError("Prefabs/UI/GamUI: \"" + n.name() + "\" has no " + what);
-    return *w;
+    return screenWidget<T>(n, kScreen, what);
 }
 
 PlayerScript& player() { return *SceneManager::Instance().playerScript; }
@@ -247,5 +244,14 @@ engine::Routine GamUI::DoubleEXTime() {
 
 float GamUI::ExValue() const { return EXSlider->value(); }
 float GamUI::EvolutionValue() const { return EvolutionSlider->value(); }
+
+void GamUI::ReportState(StateValue::Fields& state) const {
+    state.emplace_back("hud", StateValue::Fields{{"kills", KillCount},
+                                                 {"ex", ExValue()},
+                                                 {"evolution", EvolutionValue()},
+                                                 {"bomb", BombReady()},
+                                                 {"upex", _time},
+                                                 {"doubleEx", Double_Time}});
+}
 
 }  // namespace quorl

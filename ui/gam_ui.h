@@ -2,14 +2,16 @@
 #include <functional>
 
 #include "engine/time/routine.h"
+#include "ui/screen.h"
 #include "ui/ui_base.h"
 
 namespace quorl {
 
 /// The in-game HUD: the EX and evolution bars, the kill streak, the tide warning, the bomb
 /// button and the countdowns of the two timed boosts.
-class GamUI : public UIBase {
+class GamUI : public UIBase, public Screen {
 public:
+    void ReportState(StateValue::Fields& state) const override;
     void Init() override;
     void Open() override;
     void Close() override;
@@ -35,7 +37,6 @@ public:
     int Kills() const { return KillCount; }
     float ExValue() const;
     float EvolutionValue() const;
-    float UpexSeconds() const { return _time; }
     float DoubleSeconds() const { return Double_Time; }
     bool BombReady() const;
     bool MilestoneArmed() const { return bool(Action); }

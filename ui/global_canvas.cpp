@@ -1,5 +1,7 @@
 #include "ui/global_canvas.h"
 
+#include <vector>
+
 #include "engine/engine.h"
 
 namespace quorl {
@@ -64,6 +66,30 @@ void GlobalCanvas::CloceUI(const std::string& uiName) {
     }
     screen->Close();
     canvasGroup->setInputEnabled(true);
+}
+
+void GlobalCanvas::PutAwayScreens() {
+    // Putting one away may load another (the boot sets up the menu): the list is taken first.
+    std::vector<UIBase*> screens;
+    for (auto& [name, ref] : UIGameObjects)
+        if (ref) screens.push_back(ref.get());
+    for (UIBase* screen : screens) {
+        if (auto* self = dynamic_cast<Screen*>(screen)) self->PutAway();
+        eng().routines().stopAll(*screen);
+    }
+    for (auto& [name, ref] : UIGameObjects) {
+        UIBase* screen = ref.get();
+        if (!screen || !screen->node().activeSelf()) continue;
+        screen->SetTriggerVisible(false);
+        screen->node().setActive(false);
+    }
+}
+
+StateValue::Fields GlobalCanvas::ScreenStates() const {
+    StateValue::Fields state;
+    for (const auto& [name, ref] : UIGameObjects)
+        if (const auto* self = dynamic_cast<const Screen*>(ref.get())) self->ReportState(state);
+    return state;
 }
 
 void GlobalCanvas::UIToScreen(engine::Vec2 v2, engine::Vec2& v3) const {

@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 #include "shell/singleton.h"
+#include "ui/screen.h"
 #include "ui/ui_base.h"
 
 namespace quorl {
@@ -18,9 +19,9 @@ public:
     static constexpr const char* TypeName = "GlobalCanvas";
 
     std::map<std::string, engine::Ref<UIBase>> UIGameObjects;
-    engine::Node* MainCanvas = nullptr;
+    engine::Ref<engine::Node> MainCanvas;
     engine::CanvasGroup* MaskCanvasGroup = nullptr;
-    engine::Node* UICamera = nullptr;
+    engine::Ref<engine::Node> UICamera;
 
     void Init();
     /// The screen `uiName` as T (loading it on first use under `uILayer`), or nullptr.
@@ -31,6 +32,11 @@ public:
     void OpenUI(const std::string& uiName, UILayer uILayer = UILayer::Middle);
     void CloceUI(const std::string& uiName);
     engine::Node* GetUILayer(UILayer uILayer) const;
+    /// For a run started directly: every loaded screen puts itself away (Screen::PutAway) and its
+    /// routines and delayed calls stop, then every open one is hidden without its Close.
+    void PutAwayScreens();
+    /// Every loaded screen's state (Screen::ReportState), in the order of their names.
+    StateValue::Fields ScreenStates() const;
     /// A screen pixel to a world position on the canvas plane.
     void UIToScreen(engine::Vec2 v2, engine::Vec2& v3) const;
     /// A world position to a position in the main canvas's rectangle.

@@ -158,4 +158,20 @@ void MainMenuUI::AdsT2Bask() {
 
 void MainMenuUI::SettingsOpen() { settings.Open(); }
 
+void MainMenuUI::ReportState(StateValue::Fields& state) const {
+    engine::Node& root = node();
+    StateValue::List routes;
+    for (size_t i = 0; TogglesTrm && i < TogglesTrm->childCount(); ++i)
+        if (auto* t = TogglesTrm->child(i)->get<engine::Toggle>())
+            routes.push_back(StateValue::Fields{{"on", t->isOn()}, {"grouped", t->group() != nullptr}});
+    const auto* badge = root.findPath("ChooseLevel/Toggles/#1/Anim");
+    const auto* armature = badge ? badge->get<engine::Armature>() : nullptr;
+    state.emplace_back("menu", StateValue::Fields{
+                                   {"routes", std::move(routes)},
+                                   {"badge", armature && armature->playing() ? armature->animation() : ""},
+                                   {"choosing", ChooseTrm->activeSelf()},
+                                   {"settings", settings.IsOpen()},
+                               });
+}
+
 }  // namespace quorl

@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/screen.h"
 #include "ui/settings_panel.h"
 #include "ui/ui_base.h"
 
@@ -7,8 +8,9 @@ namespace quorl {
 /// The title screen after the boot: the chosen route's background and animation, the menu music,
 /// Play (to the start screen), the route panel (route 2 locked until a top-grade run of route 1 or
 /// three watched rewarded ads) and the settings panel.
-class MainMenuUI : public UIBase {
+class MainMenuUI : public UIBase, public Screen {
 public:
+    void ReportState(StateValue::Fields& state) const override;
     /// Finds the nodes, wires the buttons and toggles, applies the stored route, starts the music.
     void Init() override;
     void Open() override;

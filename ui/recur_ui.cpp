@@ -87,4 +87,8 @@ void RecurUI::OnNoBut() {
     Close();
 }
 
+void RecurUI::ReportState(StateValue::Fields& state) const {
+    state.emplace_back("recur", StateValue::Fields{{"time", timedate}, {"isads", Isads}});
+}
+
 }  // namespace quorl

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/time/routine.h"
+#include "ui/screen.h"
 #include "ui/ui_base.h"
 
 namespace quorl {
@@ -7,8 +8,9 @@ namespace quorl {
 /// The revive screen, opened when the player's last hit point is gone: it freezes the play and
 /// counts five seconds of real time down on a ring; revive asks for a rewarded ad, decline (or the
 /// countdown running out with no ad asked for) ends the run and opens the end screen.
-class RecurUI : public UIBase {
+class RecurUI : public UIBase, public Screen {
 public:
+    void ReportState(StateValue::Fields& state) const override;
     void Init() override;
     /// Starts a fresh countdown, ends the HUD's boosts and sets the time scale to 0.
     void Open() override;

@@ -109,4 +109,10 @@ void StartUI::RandomAnim() {
     play = false;
 }
 
+void StartUI::ReportState(StateValue::Fields& state) const {
+    state.emplace_back(
+        "start", StateValue::Fields{
+                     {"spinning", play}, {"reward", Rewardvalue}, {"targets", StateValue::List{Y1, Y2, Y3}}});
+}
+
 }  // namespace quorl

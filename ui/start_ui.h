@@ -1,13 +1,15 @@
 #pragma once
 #include <memory>
+#include "ui/screen.h"
 #include "ui/ui_base.h"
 
 namespace quorl {
 
 /// The screen before each run: Play starts at grade 1; the rewarded button spins three reels over
 /// the route's reel texture and starts the run at the grade they stop on (2 to 6).
-class StartUI : public UIBase {
+class StartUI : public UIBase, public Screen {
 public:
+    void ReportState(StateValue::Fields& state) const override;
     StartUI() : UIBase(Update) {}
 
     void Init() override;

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "ads/settings.h"
 #include "engine/engine.h"
 #include "engine/time/utc_text.h"
 #include "shell/game_context.h"
-#include "shell/settings.h"
 
 namespace quorl {
 

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/platform/http_address.h"
+#include "ads/settings.h"
 #include "engine/engine.h"
 #include "shell/game_context.h"
-#include "shell/settings.h"
 
 namespace quorl {
 

@@ -13,7 +13,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 
-// Procedural armatures: a creature, effect or prop drawn from simple shapes that move on sine waves.
+// Procedural armatures: a figure drawn from simple shapes that move on sine waves.
 //
 // clang-format off
 // File layout (world units, origin at the centre, y up, facing right):

@@ -115,13 +115,13 @@ struct SdlPresenter::Composed {
     size_t bytes = 0;
 };
 
-SdlPresenter::SdlPresenter(Mode mode, int width, int height) : mode_(mode) {
+SdlPresenter::SdlPresenter(Mode mode, int width, int height, const std::string& title) : mode_(mode) {
     if (width <= 0 || height <= 0)
         throw AssetError("presenter: size " + std::to_string(width) + "x" + std::to_string(height) +
                          " is not positive");
     try {
         if (mode == Mode::Window) {
-            window_ = std::make_unique<SdlWindow>("Quorl", width, height);
+            window_ = std::make_unique<SdlWindow>(title.c_str(), width, height);
             renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_ACCELERATED);
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) sdlFailure("cannot create a renderer");
@@ -639,7 +639,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
         SDL_SetTextureAlphaMod(tex, tint.a);
         clearIfPending(opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                        d.y + d.h >= outputH_);
-        // A picture larger than the output (the field's ground at full size) is copied only where
+        // A picture larger than the output (a background at full size) is copied only where
         // it can show: a software stretch costs per pixel of the whole destination.
         if (software_ && int64_t(d.w) * d.h > int64_t(outputW_) * outputH_) cropToVisible(src, d);
         if (d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);

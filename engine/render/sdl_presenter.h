@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -38,9 +39,9 @@ public:
     enum class Mode { Window, Offscreen };
 
     /// Window: a resizable window of `width` × `height` (window units). Offscreen: a software
-    /// surface of exactly that many pixels. Throws AssetError with SDL's message on failure, or
-    /// naming the font file when a font is missing.
-    SdlPresenter(Mode mode, int width, int height);
+    /// surface of exactly that many pixels. `title` names the window. Throws AssetError with SDL's
+    /// message on failure, or naming the font file when a font is missing.
+    SdlPresenter(Mode mode, int width, int height, const std::string& title = {});
     ~SdlPresenter() override;
     SdlPresenter(const SdlPresenter&) = delete;
     SdlPresenter& operator=(const SdlPresenter&) = delete;

@@ -12,7 +12,7 @@
 namespace engine {
 
 /// Reads one JSON object of an authored file and turns every missing field or wrong type into an
-/// AssetError that names the file and the field path, e.g. "Prefabs/UI/GamUI.json: field
+/// AssetError that names the file and the field path, e.g. "Prefabs/UI/Menu.json: field
 /// 'children[2].components[0].size': expected a number". A nested object keeps only a link to
 /// where it sits; the path text is built when a message needs it.
 class Fields {

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-/// Work handed to the main thread: platform services (the ad SDK's events, task continuations)
+/// Work handed to the main thread: platform services (their events, task continuations)
 /// post here from any thread, and the engine's frame drains the queue at one fixed point (step 1b
 /// of the frame order in engine/engine.h), in posting order. Nothing posted during a drain runs
 /// before the next one, so an event never arrives inside the call that caused it.

@@ -39,7 +39,6 @@ void Scheduler::start(Component& owner, std::string_view name, Routine routine) 
     if (owner.destroyed()) return;  // the routine is dropped unrun; nothing may outlive the owner
     auto e = std::make_unique<Entry>();
     e->owner = &owner;
-    e->ownerId = owner.id();
     e->name = std::string(name);
     e->handle = routine.release();
     e->handle.promise().scheduler = this;
@@ -111,7 +110,6 @@ void Scheduler::invoke(Component& owner, std::string_view name, double seconds, 
     if (owner.destroyed()) return;
     auto e = std::make_unique<Entry>();
     e->owner = &owner;
-    e->ownerId = owner.id();
     e->name = std::string(name);
     e->call = std::move(fn);
     e->wakeUs = time_.gameUs() + secondsToUs(seconds);

@@ -48,7 +48,6 @@ private:
     friend struct Routine::promise_type;
     struct Entry {
         Component* owner;
-        ObjectId ownerId;
         std::string name;
         Routine::Handle handle;  // empty for a delayed call
         std::function<void()> call;

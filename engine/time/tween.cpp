@@ -31,6 +31,7 @@ TweenId TweenSystem::add(Property p, Object& target, const Node& node, float fro
     Tween t{nextId_++,
             p,
             &target,
+            target.ownerScene(),
             target.id(),
             &node,
             from,
@@ -61,7 +62,8 @@ TweenId TweenSystem::scale(Node& node, float to, float seconds, std::function<vo
 }
 
 void TweenSystem::apply(Tween& t, float progress) {
-    if (!t.target->ownerScene()->alive(t.targetId)) {
+    // Asked of the scene, not the target, which may be gone.
+    if (!t.scene || !t.scene->alive(t.targetId)) {
         t.alive = false;
         return;
     }

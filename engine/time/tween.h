@@ -54,7 +54,8 @@ private:
     struct Tween {
         uint64_t id;
         Property property;
-        Object* target;
+        Object* target;  // read only while the scene holds targetId alive
+        const Scene* scene;
         ObjectId targetId;
         const Node* node;
         float from, to;
@@ -71,7 +72,6 @@ private:
     const Time& time_;
     std::vector<Tween> tweens_;
     uint64_t nextId_ = 1;
-    bool ticking_ = false;
 };
 
 float applyEase(Ease ease, float t);

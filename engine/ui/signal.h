@@ -3,7 +3,7 @@
 // - A listener that captures `this` (or a raw pointer to any node or component) is added with that
 //   object as its owner, `add(owner, fn)`: once the owner is destroyed the signal skips the listener
 //   and drops it, so the pointer is never used after that.
-// - A callback kept anywhere else (a reward action handed to the ads, a completion kept by another
+// - A callback kept anywhere else (an action handed to a service, a completion kept by another
 //   object) is wrapped with `guarded(owner, fn)`, which does nothing once its owner is destroyed.
 // - Anything else a listener reaches later is held as a Ref<T> and checked when the listener runs.
 // A raw pointer is fine within one call, and for objects that die with the owner (its own node's
@@ -34,7 +34,9 @@ public:
     Signal& operator=(const Signal&) = delete;
 
     /// A listener that lives as long as the signal, or until removed.
-    ListenerId add(std::function<void(Args...)> fn) { return push(Ref<const Object>(), false, std::move(fn)); }
+    ListenerId add(std::function<void(Args...)> fn) {
+        return push(Ref<const Object>(), false, std::move(fn));
+    }
     /// A listener that ends when `owner` is destroyed. The owner must already be in the scene: a
     /// component adds its listeners in awake(), not in its constructor.
     ListenerId add(const Object& owner, std::function<void(Args...)> fn) {
@@ -119,7 +121,7 @@ private:
 };
 
 /// `fn` wrapped so that it does nothing once `owner` is destroyed: for callbacks stored by other
-/// objects (reward actions, completions) that may outlive the screen or creature they act on.
+/// objects (actions handed to services, completions) that may outlive the object they act on.
 template <class F>
 std::function<void()> guarded(const Object& owner, F fn) {
     return [owner = Ref<const Object>(&owner), fn = std::move(fn)]() mutable {

@@ -1,6 +1,7 @@
 #include "tests/support/game_fixture.h"
 
-#include "gameplay/field_control.h"
+#include "app/components.h"
+#include "app/field_control.h"
 #include "gameplay/scene_manager.h"
 #include "shell/entry.h"
 #include "shell/game_context.h"

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "ads/settings.h"
 
 #include <algorithm>
 #include <cmath>

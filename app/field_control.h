@@ -13,10 +13,10 @@ namespace quorl {
 class AIScript;
 class PropBase;
 
-/// A run started directly, whatever is on screen: a boot under way is cut short (the menu set up,
-/// nothing played), every open screen is hidden without its Close, the screens' timers
-/// ("UpdataTime", "RankShow", "Close") are stopped, the time scale is 1, and then what the start
-/// screen's Play does: a run at grade `grade` with the HUD open (a run in progress is ended first).
+/// A run started directly, whatever is on screen: every screen is put away (a boot under way is cut
+/// short, the menu set up and nothing played; each screen stops its own timers; every open screen is
+/// hidden without its Close), the time scale is 1, and then what the start screen's Play does: a run
+/// at grade `grade` with the HUD open (a run in progress is ended first).
 /// Throws std::invalid_argument for a grade outside 1..top.
 void StartRunAt(int grade);
 /// Stops the run's two spawning routines and returns every creature and flying prop to the pool;

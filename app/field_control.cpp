@@ -1,4 +1,4 @@
-#include "gameplay/field_control.h"
+#include "app/field_control.h"
 
 #include <stdexcept>
 
@@ -9,8 +9,6 @@
 #include "gameplay/props.h"
 #include "gameplay/scene_manager.h"
 #include "shell/game_context.h"
-#include "ui/boot_screen_ui.h"
-#include "ui/end_ui.h"
 #include "ui/global_canvas.h"
 
 namespace quorl {
@@ -23,38 +21,14 @@ SceneManager& runningScene() {
 }
 }  // namespace
 
-namespace {
-// Screen state a direct start must clear beside hiding the screens and stopping their timers: the
-// end screen's climb (its flag, its sound, the rows taken out of the list).
-void ClearScreenFlags(GlobalCanvas& gc) {
-    if (auto it = gc.UIGameObjects.find("EndUI"); it != gc.UIGameObjects.end())
-        if (auto* end = dynamic_cast<EndUI*>(it->second.get())) end->StopForRestart();
-}
-}  // namespace
-
 void StartRunAt(int grade) {
     if (grade < 1 || grade > SceneManager::TopGrade())
         throw std::invalid_argument("grade " + std::to_string(grade) + " is not between 1 and " +
                                     std::to_string(SceneManager::TopGrade()));
     auto& gc = GlobalCanvas::Instance();
-    // A boot still under way ends at once: the play field and the menu are set up, nothing plays.
-    if (auto it = gc.UIGameObjects.find("BootScreenUI"); it != gc.UIGameObjects.end())
-        if (auto* boot = dynamic_cast<BootScreenUI*>(it->second.get()); boot && !boot->Finished())
-            boot->FinishNow();
-    // Every screen is put away directly: their own Close may open other screens or play ads.
-    for (auto& [name, ref] : gc.UIGameObjects) {
-        UIBase* screen = ref.get();
-        if (!screen) continue;
-        auto& r = eng().routines();
-        r.stop(*screen, "UpdataTime");
-        r.cancelInvoke(*screen, "RankShow");
-        r.cancelInvoke(*screen, "Close");
-        if (screen->node().activeSelf()) {
-            screen->SetTriggerVisible(false);
-            screen->node().setActive(false);
-        }
-    }
-    ClearScreenFlags(gc);
+    // A boot still under way ends at once (the play field and the menu set up, nothing played), and
+    // every screen is put away directly: their own Close may open other screens or play ads.
+    gc.PutAwayScreens();
     eng().time().setTimeScale(1);
     auto& sm = SceneManager::Instance();
     if (sm.IsPlay) sm.End();

@@ -1,0 +1,3 @@
+// Fixture for the layering check: an engine header that includes the driver.
+#pragma once
+#include "app/host.h"
