@@ -1,6 +1,7 @@
 #include "ads/banner_ads_center.h"
 
 #include "ads/max_adapters.h"
+#include "ads/network_adapter_factory.h"
 #include "ads/placeholder_adapters.h"
 #include "engine/engine.h"
 #include "shell/game_context.h"
@@ -22,11 +23,8 @@ void BannerAdsObjcte::IsFill(bool isFill) {
 
 namespace {
 std::unique_ptr<BannerAdsObjcte> makeBannerAdapter(const std::string& key) {
-    if (key == "admob") return std::make_unique<AdmobBannerObjcte>();
-    if (key == "csj") return std::make_unique<CSJBannerObject>();
-    if (key == "audiencenetwork") return std::make_unique<FacebookBannerObjcte>();
-    if (key == "max") return std::make_unique<AppLovinMaxBannerObjcte>();
-    return nullptr;
+    return makeNetworkAdapter<BannerAdsObjcte, AdmobBannerObjcte, CSJBannerObject, FacebookBannerObjcte,
+                              AppLovinMaxBannerObjcte>(key);
 }
 }  // namespace
 

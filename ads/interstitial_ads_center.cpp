@@ -1,6 +1,7 @@
 #include "ads/interstitial_ads_center.h"
 
 #include "ads/max_adapters.h"
+#include "ads/network_adapter_factory.h"
 #include "ads/placeholder_adapters.h"
 #include "engine/engine.h"
 #include "shell/game_context.h"
@@ -21,11 +22,8 @@ void InterstitialAdsObjcte::IsFill(bool isFill) {
 
 namespace {
 std::unique_ptr<InterstitialAdsObjcte> makeInterstitialAdapter(const std::string& key) {
-    if (key == "admob") return std::make_unique<AdmobInterstitialObjcte>();
-    if (key == "csj") return std::make_unique<CSJFullScreenVideoObject>();
-    if (key == "audiencenetwork") return std::make_unique<FacebookInterstitialObject>();
-    if (key == "max") return std::make_unique<AppLovinMaxInterstitialObject>();
-    return nullptr;
+    return makeNetworkAdapter<InterstitialAdsObjcte, AdmobInterstitialObjcte, CSJFullScreenVideoObject,
+                              FacebookInterstitialObject, AppLovinMaxInterstitialObject>(key);
 }
 }  // namespace
 

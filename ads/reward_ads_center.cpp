@@ -2,6 +2,7 @@
 
 #include "ads/ads_center.h"
 #include "ads/max_adapters.h"
+#include "ads/network_adapter_factory.h"
 #include "ads/placeholder_adapters.h"
 #include "engine/engine.h"
 #include "shell/game_context.h"
@@ -23,11 +24,8 @@ void RewardAdsObjcte::IsFill(bool isFill) {
 
 namespace {
 std::unique_ptr<RewardAdsObjcte> makeRewardAdapter(const std::string& key) {
-    if (key == "admob") return std::make_unique<AdmobRewardObjcte>();
-    if (key == "csj") return std::make_unique<CSJRewardObjcte>();
-    if (key == "audiencenetwork") return std::make_unique<FacebookRewardObjcte>();
-    if (key == "max") return std::make_unique<AppLovinMaxRewardObjcte>();
-    return nullptr;
+    return makeNetworkAdapter<RewardAdsObjcte, AdmobRewardObjcte, CSJRewardObjcte, FacebookRewardObjcte,
+                              AppLovinMaxRewardObjcte>(key);
 }
 }  // namespace
 
