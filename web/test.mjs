@@ -156,26 +156,9 @@ async function run(name, viewport) {
   await tap("StartUI/PlayBut");
   await onScreen(["GamUI"]);
 
-  // The busiest stretch: the field filling; frames counted by the page and by the game.
-  const before = await state();
-  const fps = await page.evaluate(() => new Promise(resolve => {
-    let n = 0, worst = 0, last = performance.now();
-    const t = last;
-    function tick(now) {
-      worst = Math.max(worst, now - last);
-      last = now;
-      if (++n < 240) requestAnimationFrame(tick);
-      else resolve({ fps: (n - 1) / ((now - t) / 1000), worst });
-    }
-    requestAnimationFrame(tick);
-  }));
-  const after = await state();
-  figure(`${name}: run frame rate`, `${fps.fps.toFixed(1)} fps over 4 s, worst frame ${fps.worst.toFixed(1)} ms, ${after.run.creatures} creatures`);
-  check(after.frame > before.frame, `${name}: the game ran ${after.frame - before.frame} frames in the run`);
-  budget(fps.fps >= 55, `${name}: at least 55 frames a second in the run (${fps.fps.toFixed(1)})`);
   await shot("run");
 
-  // A real touch drag steers the player (a prop met on the way may have offered its ad).
+  // A real touch drag steers the player, on a quiet field (nothing else hurts it).
   await command("quiet");
   await closeAds();
   const p0 = (await state()).player;
@@ -220,6 +203,29 @@ async function run(name, viewport) {
   await onScreen(["GamUI", "StartUI"], 10);
   await closeAds();
   await shot("start-again");
+
+  // A busy run for the frame rate, started from the start screen as Play does.
+  await command("start 1");
+  // The field filling; frames counted by the page and by the game.
+  const before = await state();
+  const fps = await page.evaluate(() => new Promise(resolve => {
+    let n = 0, worst = 0, last = performance.now();
+    const t = last;
+    function tick(now) {
+      worst = Math.max(worst, now - last);
+      last = now;
+      if (++n < 240) requestAnimationFrame(tick);
+      else resolve({ fps: (n - 1) / ((now - t) / 1000), worst });
+    }
+    requestAnimationFrame(tick);
+  }));
+  const after = await state();
+  figure(`${name}: run frame rate`, `${fps.fps.toFixed(1)} fps over 4 s, worst frame ${fps.worst.toFixed(1)} ms, ${after.run.creatures} creatures`);
+  check(after.frame > before.frame, `${name}: the game ran ${after.frame - before.frame} frames in the run`);
+  budget(fps.fps >= 55, `${name}: at least 55 frames a second in the run (${fps.fps.toFixed(1)})`);
+  await shot("busy-run");
+  await command("quiet");
+  await closeAds();
 
   // The remote configuration served on loopback is in force.
   await until("the remote configuration in force", async () => (await command("remote")).includes("0.25"), 10);
