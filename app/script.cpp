@@ -34,13 +34,19 @@ struct LogWatch {
     uint64_t scanned = 0;         // the lines looked through for them
 };
 
-struct Context {
+}  // namespace
+
+struct ScriptSession::Context {
     Host& host;
     std::ostream& out;
     uint64_t logCursor = 0;
     size_t eventsCursor = 0;
     LogWatch watch{};
 };
+
+namespace {
+
+using Context = ScriptSession::Context;
 
 // Looks through the lines logged since the last call for the texts the script will ask about,
 // then lets the log drop every line the script cannot ask for any more.
@@ -136,7 +142,9 @@ json engineState(Context& c) {
     json s{{"frame", e.time().frame()},
            {"realTime", e.time().realSeconds()},
            {"gameTime", e.time().gameSeconds()},
-           {"timeScale", e.time().timeScale()}};
+           {"timeScale", e.time().timeScale()},
+           {"screen", {e.platform().screenWidth(), e.platform().screenHeight()}},
+           {"canvas", {shown(e.platform().canvasSize().x), shown(e.platform().canvasSize().y)}}};
     addGameState(e, s);
     addMemoryState(e, s);
     return s;
@@ -207,6 +215,11 @@ const std::map<std::string, Runner>& runners() {
             {"active",
              [](Context& c, const Args& a) {
                  c.out << (node(c, a[0]).activeInHierarchy() ? "true" : "false") << '\n';
+             }},
+            {"where",
+             [](Context& c, const Args& a) {
+                 const auto p = centreOnScreen(c, node(c, a[0]));
+                 c.out << shown(p.x).dump() << ' ' << shown(p.y).dump() << '\n';
              }},
             {"tree",
              [](Context& c, const Args& a) {
@@ -346,33 +359,58 @@ const std::map<std::string, Runner>& runners() {
 
 }  // namespace
 
-int runScript(Host& host, std::istream& in, std::ostream& out, std::ostream& err, ScriptSource source) {
+ScriptSession::ScriptSession(Host& host, std::ostream& out, Clock clock)
+    : host_(host), out_(out), clock_(clock), context_(std::make_unique<Context>(Context{host, out})) {
     const auto& table = runners();
     for (const auto& c : scriptCommands())
         if (!table.count(c.name))
             throw std::logic_error("script command '" + c.name + "' has nothing to run");
-    Context ctx{host, out};
+    // A page's lines come one at a time for as long as it lives: its log keeps only the latest.
+    if (clock == Clock::Real) context_->watch.holdAll = false;
+}
+
+ScriptSession::~ScriptSession() = default;
+
+void ScriptSession::expect(const std::vector<std::string>& ahead) {
+    LogWatch& w = context_->watch;
+    w.holdAll = false;
+    for (const auto& text : ahead) {
+        std::optional<ScriptLine> line;
+        try {
+            line = parseScriptLine(text);
+        } catch (const std::exception&) {
+            continue;  // reported when the script reaches it
+        }
+        if (!line) continue;
+        if (line->command() == "log") ++w.printsLeft;
+        if (line->command() == "expect-log" || line->command() == "expect-no-log") w.texts.insert(line->rest);
+    }
+}
+
+void ScriptSession::run(const std::string& text) {
+    const auto line = parseScriptLine(text);
+    if (!line) return;
+    if (clock_ == Clock::Real && (line->command() == "wait" || line->command() == "frames"))
+        throw ScriptError("'" + line->command() + "' is not for the browser: time passes by itself there");
+    if (!started_) {
+        host_.start();
+        started_ = true;
+    }
+    runners().at(line->command())(*context_, *line);
+    catchUpWithLog(*context_);
+    out_.flush();
+}
+
+int runScript(Host& host, std::istream& in, std::ostream& out, std::ostream& err, ScriptSource source) {
+    ScriptSession session(host, out);
     // A file is known whole: what its lines will ask of the log is known before the first runs.
     std::vector<std::string> ahead;
     if (source == ScriptSource::File) {
         for (std::string text; std::getline(in, text);) ahead.push_back(text);
-        ctx.watch.holdAll = false;
-        for (const auto& text : ahead) {
-            std::optional<ScriptLine> line;
-            try {
-                line = parseScriptLine(text);
-            } catch (const std::exception&) {
-                continue;  // reported when the script reaches it
-            }
-            if (!line) continue;
-            if (line->command() == "log") ++ctx.watch.printsLeft;
-            if (line->command() == "expect-log" || line->command() == "expect-no-log")
-                ctx.watch.texts.insert(line->rest);
-        }
+        session.expect(ahead);
     }
     std::string text;
     int lineNo = 0;
-    bool started = false;
     auto nextLine = [&] {
         if (source == ScriptSource::Live) return bool(std::getline(in, text));
         if (size_t(lineNo) >= ahead.size()) return false;
@@ -382,15 +420,7 @@ int runScript(Host& host, std::istream& in, std::ostream& out, std::ostream& err
     while (nextLine()) {
         ++lineNo;
         try {
-            const auto line = parseScriptLine(text);
-            if (!line) continue;
-            if (!started) {
-                host.start();
-                started = true;
-            }
-            table.at(line->command())(ctx, *line);
-            catchUpWithLog(ctx);
-            out.flush();
+            session.run(text);
         } catch (const std::exception& e) {
             out.flush();
             // One write, so a line a worker logs to the same stream meanwhile cannot split it.

@@ -92,6 +92,7 @@ const std::vector<CommandSyntax>& scriptCommands() {
          {K::Coordinate, K::Coordinate, K::Coordinate, K::Coordinate, K::Seconds}},
         {"text", "text PATH", 1, 1, {}},
         {"active", "active PATH", 1, 1, {}},
+        {"where", "where PATH", 1, 1, {}},
         {"tree", "tree [PATH]", 0, 1, {}},
         {"prefs", "prefs", 0, 0, {}},
         {"state", "state", 0, 0, {}},

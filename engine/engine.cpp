@@ -106,6 +106,7 @@ void Engine::frame(int64_t realDeltaUs) {
     if (input_.releasedThisFrame())
         pointer_.release(*scene_, platform_.screenToWorld(input_.releasePosition()));
 
+    workers_.runQueued();
     mainThread_.drain();
 
     const int steps = time_.beginFrame(realDeltaUs);

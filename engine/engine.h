@@ -10,9 +10,10 @@
 //      full-screen overlay of a platform service) the game is paused: input goes to that subtree only,
 //      deferred destroys are freed, and the frame ends here; no later step runs and neither clock
 //      the game reads advances;
-//   1b. the main-thread queue (mainThread()): the events and continuations other threads and the
-//      platform services posted since the last drain (service events, task continuations) run, in
-//      posting order;
+//   1b. where worker jobs run on the main thread (the browser), those started before this frame
+//      run; then the main-thread queue (mainThread()): the events and continuations other threads
+//      and the platform services posted since the last drain (service events, task continuations)
+//      run, in posting order;
 //   2. game time advances by real time × time scale;
 //   3. fixed steps of 0.02 s: component fixedUpdate (movement), trigger detection, then the
 //      enter notifications, delivered after the detection pass;

@@ -2,6 +2,7 @@
 // player's growth and hit points, and the props' rewards.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -141,6 +142,40 @@ TEST_F(RunTest, LanesAreEvenlySpacedHalfALaneFromTheEdges) {
     EXPECT_LT(player().MinBorderPoint().y, lanes[0]->tuple.first.y);
     EXPECT_GT(player().MaxBorderPoint().y, lanes.back()->tuple.first.y);
 }
+
+// A phone's browser gives the canvas its screen's height: the corner markers, and so the lanes and
+// the player's border, keep to the screen's corners, and the HUD's bars to its top.
+class TallerCanvasTest : public RunTest, public testing::WithParamInterface<std::array<float, 7>> {};
+
+TEST_P(TallerCanvasTest, TheMarkersAndTheHudKeepToTheCorners) {
+    const auto [screenW, screenH, canvasH, upX, upY, downX, downY] = GetParam();
+    eng().platform().setScreenSize(int(screenW), int(screenH));
+    eng().platform().setCanvasHeight(canvasH);
+    startRun(1);
+    auto& canvas = *GlobalCanvas::Instance().MainCanvas;
+    EXPECT_FLOAT_EQ(canvas.rectSize().y, canvasH);
+    const engine::Vec2 up = canvas.child(size_t(UILayer::PosUp))->worldPosition();
+    const engine::Vec2 down = canvas.child(size_t(UILayer::PosDown))->worldPosition();
+    EXPECT_NEAR(up.x, upX, 1e-3f);
+    EXPECT_NEAR(up.y, upY, 1e-3f);
+    EXPECT_NEAR(down.x, downX, 1e-3f);
+    EXPECT_NEAR(down.y, downY, 1e-3f);
+    // The lowest lane band starts 200 screen pixels above the bottom marker, the border's top 100
+    // below the top marker.
+    const float e = (up.y - down.y) * 200 / screenH;
+    const auto& lanes = sm().queueControls;
+    const float band = (up.y - 0.5f * e - (down.y + e)) / float(lanes.size());
+    EXPECT_NEAR(lanes[0]->tuple.first.y, down.y + e + band * 0.5f, 1e-3f);
+    EXPECT_NEAR(player().MaxBorderPoint().y, up.y - 0.5f * e, 1e-3f);
+    // The experience bar keeps 50 units below the top edge.
+    EXPECT_NEAR(hud().node().find("EXSlider")->worldPosition().y, canvasH / 2 - 50, 1e-3f);
+}
+
+// The desktop's 720 x 1280 (markers where they always were), a tall phone, a tablet.
+INSTANTIATE_TEST_SUITE_P(Screens, TallerCanvasTest,
+                         testing::Values(std::array<float, 7>{720, 1280, 1280, 330, 500, -330, -430},
+                                         std::array<float, 7>{1170, 2535, 1560, 330, 640, -330, -570},
+                                         std::array<float, 7>{1536, 2048, 960, 330, 340, -330, -270}));
 
 TEST_F(RunTest, BatchSizesFollowTheStagesTuple) {
     struct Case {

@@ -13,6 +13,8 @@ void GlobalCanvas::Init() {
     if (!MainCanvas || MainCanvas->childCount() < 7)
         throw engine::AssetError(
             "Prefabs/UI/GlobalCanvasGroup: needs a child \"GlobalCanvas\" with seven layers");
+    // The canvas is as tall as the platform's screen makes it; the layers stretch with it.
+    MainCanvas->setRectSize(eng().platform().canvasSize());
     engine::Node* mask = MainCanvas->find("UIMask");
     MaskCanvasGroup = mask ? mask->get<engine::CanvasGroup>() : nullptr;
     canvasGroup = MainCanvas->get<engine::CanvasGroup>();

@@ -105,7 +105,7 @@ engine::Task<void> RemoteConfigClient::FetchAsync(std::chrono::seconds) {
         std::lock_guard lock(mutex_);
         info_.LastFetchStatus = FetchStatus::Pending;
     }
-    return engine::runOnWorker(engine_.workers(), [this](std::stop_token stop) { fetchNow(stop); });
+    return startFetch();
 }
 
 void RemoteConfigClient::fail(FetchFailureReason reason, const std::string& why,
@@ -120,12 +120,14 @@ void RemoteConfigClient::fail(FetchFailureReason reason, const std::string& why,
     throw FetchError(why);
 }
 
-void RemoteConfigClient::fetchNow(std::stop_token stop) {
+HttpAddress RemoteConfigClient::address() {
     const auto address = ParseHttpAddress(options_.address);
     if (options_.address.empty()) fail(FetchFailureReason::Error, "no address is set");
     if (!address) fail(FetchFailureReason::Error, "the address is not an http(s) address");
+    return *address;
+}
 
-    HttpAnswer res = HttpGet(*address, options_.limits, stop, engine_.workers());
+void RemoteConfigClient::settle(const HttpAnswer& res) {
     switch (res.end) {
         case HttpAnswer::End::Stopped:
             throw engine::TaskCanceled();

@@ -71,13 +71,20 @@ public:
     engine::Task<bool> FetchAndActivateAsync();
     /// A copy of the information record.
     ConfigInfo Info() const;
+    /// Judges how a GET of the address ended: a good answer becomes the fetched values; anything
+    /// else fails (FetchError) with the information record saying why, or cancels (TaskCanceled).
+    void settle(const HttpAnswer& answer);
 
 private:
     friend class Mirrowen::Single<RemoteConfigClient>;
     /// The game's default instance: the address from the settings, the store in the data folder.
     RemoteConfigClient();
 
-    void fetchNow(std::stop_token stop);
+    /// Starts the GET of the address: on a worker with cpp-httplib on the desktop, with the
+    /// browser's own fetch in a page. The task ends as settle() judges the answer.
+    engine::Task<void> startFetch();
+    /// The address, parsed; fails the fetch for an empty or unreadable one.
+    HttpAddress address();
     [[noreturn]] void fail(FetchFailureReason reason, const std::string& why,
                            std::chrono::system_clock::time_point throttledUntil = {});
     void loadStored();

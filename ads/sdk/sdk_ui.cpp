@@ -1,7 +1,6 @@
 #include "ads/sdk/sdk_ui.h"
 
-#include "engine/platform/platform.h"
-#include "engine/scene/scene.h"
+#include "engine/engine.h"
 
 namespace adsdk::ui {
 
@@ -13,7 +12,7 @@ engine::Node& rectNode(engine::Scene& scene, const std::string& name, engine::No
     r.anchorMin = anchorMin;
     r.anchorMax = anchorMax;
     r.pivot = pivot;
-    r.sizeDelta = parent ? sizeDelta : engine::kCanvasSize;
+    r.sizeDelta = parent ? sizeDelta : scene.engine().platform().canvasSize();
     r.anchoredPosition = pos;
     n.setRect(r);
     return n;

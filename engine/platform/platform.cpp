@@ -1,14 +1,8 @@
 #include "engine/platform/platform.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-
-extern char** environ;
 
 namespace engine {
 
@@ -40,30 +34,11 @@ std::string Platform::systemLanguage() {
 }
 
 Vec2 Platform::screenToWorld(Vec2 px) const {
-    return {(px.x / float(width_) - 0.5f) * kCanvasSize.x, (px.y / float(height_) - 0.5f) * kCanvasSize.y};
+    return {(px.x / float(width_) - 0.5f) * canvas_.x, (px.y / float(height_) - 0.5f) * canvas_.y};
 }
 
 Vec2 Platform::worldToScreen(Vec2 w) const {
-    return {(w.x / kCanvasSize.x + 0.5f) * float(width_), (w.y / kCanvasSize.y + 0.5f) * float(height_)};
-}
-
-void Platform::openUrl(const std::string& url) {
-    urls_.push_back(url);
-    if (!launch_) return;
-    std::string prog = launcher_;
-    std::vector<char*> argv{prog.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) == 0)
-        launched_.push_back(pid);
-}
-
-size_t Platform::reapLaunched() {
-    std::erase_if(launched_, [](int pid) {
-        int status;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        return r == pid || (r < 0 && errno == ECHILD);
-    });
-    return launched_.size();
+    return {(w.x / canvas_.x + 0.5f) * float(width_), (w.y / canvas_.y + 0.5f) * float(height_)};
 }
 
 namespace {

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-/// The reference canvas every UI is authored for; the window letterboxes it.
+/// The canvas every UI is authored for: 720 units across and, on the desktop, 1280 tall (the window
+/// letterboxes it). A phone's browser keeps the width and gives the canvas its screen's height.
 inline constexpr Vec2 kCanvasSize{720, 1280};
 
 /// What the device tells the game: its language, screen, build kind, and the calls that reach
@@ -29,6 +30,9 @@ public:
         width_ = w;
         height_ = h;
     }
+    /// The canvas in units: kCanvasSize unless the platform gave it another height.
+    Vec2 canvasSize() const { return canvas_; }
+    void setCanvasHeight(float h) { canvas_.y = h; }
     /// A viewport pixel (origin bottom left) in canvas world units (origin at the canvas centre).
     Vec2 screenToWorld(Vec2 px) const;
     Vec2 worldToScreen(Vec2 world) const;
@@ -56,6 +60,7 @@ public:
 private:
     std::string language_ = "English";
     int width_ = 720, height_ = 1280;
+    Vec2 canvas_ = kCanvasSize;
     bool dev_ = false;
     bool launch_ = false;
     std::string launcher_ = "xdg-open";

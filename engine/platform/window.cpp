@@ -14,12 +14,12 @@ int roundPx(float v) { return int(std::floor(v + 0.5f)); }
 
 }  // namespace
 
-Viewport Viewport::letterbox(int outputW, int outputH) {
+Viewport Viewport::letterbox(int outputW, int outputH, Vec2 canvas) {
     Viewport v;
     if (outputW <= 0 || outputH <= 0) return v;
-    v.scale = std::min(float(outputW) / kCanvasSize.x, float(outputH) / kCanvasSize.y);
-    v.w = std::clamp(roundPx(kCanvasSize.x * v.scale), 1, outputW);
-    v.h = std::clamp(roundPx(kCanvasSize.y * v.scale), 1, outputH);
+    v.scale = std::min(float(outputW) / canvas.x, float(outputH) / canvas.y);
+    v.w = std::clamp(roundPx(canvas.x * v.scale), 1, outputW);
+    v.h = std::clamp(roundPx(canvas.y * v.scale), 1, outputH);
     v.x = (outputW - v.w) / 2;
     v.y = (outputH - v.h) / 2;
     return v;
@@ -29,7 +29,7 @@ void WindowPresence::apply(WindowEvent::Kind kind) {
     using Kind = WindowEvent::Kind;
     switch (kind) {
         case Kind::FocusLost:
-            unfocused = true;
+            if (focusCounts) unfocused = true;
             break;
         case Kind::FocusGained:
             unfocused = false;
@@ -47,7 +47,7 @@ void WindowPresence::apply(WindowEvent::Kind kind) {
 
 void WindowInput::resize(Engine& engine, int outputW, int outputH) {
     if (outputW <= 0 || outputH <= 0) return;
-    viewport_ = Viewport::letterbox(outputW, outputH);
+    viewport_ = Viewport::letterbox(outputW, outputH, engine.platform().canvasSize());
     engine.platform().setScreenSize(viewport_.w, viewport_.h);
 }
 

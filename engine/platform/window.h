@@ -8,17 +8,19 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
 class Engine;
 
-/// Where the 720 × 1280 canvas lands in an output of some pixel size: scaled uniformly, centred,
-/// with bars on the two spare sides. `scale` is pixels per canvas unit.
+/// Where the canvas (720 × 1280 unless the platform says otherwise) lands in an output of some
+/// pixel size: scaled uniformly, centred, with bars on the two spare sides. `scale` is pixels per
+/// canvas unit.
 struct Viewport {
     int x = 0, y = 0, w = 0, h = 0;
     float scale = 1;
-    static Viewport letterbox(int outputW, int outputH);
+    static Viewport letterbox(int outputW, int outputH, Vec2 canvas = kCanvasSize);
     bool operator==(const Viewport&) const = default;
 };
 
@@ -52,6 +54,9 @@ struct WindowEvent {
 /// and a game stuck paused there is worse.
 struct WindowPresence {
     bool unfocused = false, minimised = false;  // a window starts focused and shown
+    /// Whether losing the focus sends the window away (a desktop window's rule; a page is away
+    /// only when hidden, so a blur alone pauses nothing).
+    bool focusCounts = true;
     bool away() const { return unfocused || minimised; }
     /// Follows one event; events that are not about focus or visibility change nothing.
     void apply(WindowEvent::Kind kind);
@@ -74,6 +79,7 @@ public:
     /// True once after the window was exposed or resized, or the game was suspended.
     bool takeRedraw();
     const WindowPresence& presence() const { return presence_; }
+    void setPauseOnFocusLoss(bool on) { presence_.focusCounts = on; }
 
 private:
     /// An output pixel as a viewport pixel, y up (what Input takes).

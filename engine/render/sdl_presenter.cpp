@@ -71,8 +71,9 @@ SDL_Rect snap(const Edges& e) { return snap(e.x0, e.y0, e.x1, e.y1); }
 
 struct PixelMap {
     const Viewport& vp;
-    float x(float worldX) const { return float(vp.x) + (worldX + kCanvasSize.x * 0.5f) * vp.scale; }
-    float y(float worldY) const { return float(vp.y) + (kCanvasSize.y * 0.5f - worldY) * vp.scale; }
+    Vec2 canvas;
+    float x(float worldX) const { return float(vp.x) + (worldX + canvas.x * 0.5f) * vp.scale; }
+    float y(float worldY) const { return float(vp.y) + (canvas.y * 0.5f - worldY) * vp.scale; }
     Edges edges(const WorldRect& r) const {
         return {x(r.min.x), y(r.min.y + r.size.y), x(r.min.x + r.size.x), y(r.min.y)};
     }
@@ -178,18 +179,23 @@ void SdlPresenter::updateViewport() {
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
     outputW_ = ow;
     outputH_ = oh;
-    viewport_ = Viewport::letterbox(ow, oh);
+    viewport_ = Viewport::letterbox(ow, oh, canvas_);
     clipped_ = viewport_.w != ow || viewport_.h != oh;
 }
 
 SDL_Window* SdlPresenter::window() const { return window_ ? window_->handle() : nullptr; }
 
 void SdlPresenter::attach(Engine& engine) {
+    canvas_ = engine.platform().canvasSize();
     updateViewport();
     if (window_)
         window_->attach(engine);
     else
         engine.platform().setScreenSize(viewport_.w, viewport_.h);
+}
+
+void SdlPresenter::setPauseOnFocusLoss(bool on) {
+    if (window_) window_->setPauseOnFocusLoss(on);
 }
 
 bool SdlPresenter::pumpEvents(Engine& engine) {
@@ -499,7 +505,7 @@ void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
     }
     // A mask narrows the clip for the subtree; nothing of it shows when the two do not overlap.
     const PixelClip outer = clip_;
-    const Edges e = PixelMap{viewport_}.edges(node.worldRect());
+    const Edges e = PixelMap{viewport_, canvas_}.edges(node.worldRect());
     SDL_Rect r = snap(e);
     if (outer.on) {
         const SDL_Rect o{outer.x, outer.y, outer.w, outer.h};
@@ -565,7 +571,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     const FillMethod method = image.fillMethod();
     const float amount = method == FillMethod::None ? 1.0f : image.fillAmount();
     if (amount <= 0) return;
-    const PixelMap map{viewport_};
+    const PixelMap map{viewport_, canvas_};
     Edges dst = map.edges(node.worldRect());
     if (dst.w() <= 0 || dst.h() <= 0 || offscreen(dst, outputW_, outputH_)) return;
     const SDL_Color tint{byte(c.r), byte(c.g), byte(c.b), a};
@@ -678,7 +684,7 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
     const Color& c = image.color();
     const uint8_t a = byte(c.a * alpha);
     if (a == 0 || !image.texture()) return;
-    const PixelMap map{viewport_};
+    const PixelMap map{viewport_, canvas_};
     const Edges dst = map.edges(node.worldRect());
     if (dst.w() <= 0 || dst.h() <= 0 || offscreen(dst, outputW_, outputH_)) return;
     const RawImage::UvRect uv = image.uvRect();
@@ -718,7 +724,7 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
 void SdlPresenter::drawText(const Node& node, const Text& text, float alpha) {
     const uint8_t a = byte(text.color().a * alpha);
     if (a == 0 || text.text().empty()) return;
-    const PixelMap map{viewport_};
+    const PixelMap map{viewport_, canvas_};
     const Edges box = map.edges(node.worldRect());
     const TextRenderer::Label* label = text_->label(text, viewport_.scale * node.worldScale());
     if (!label) return;
@@ -743,7 +749,7 @@ void SdlPresenter::drawText(const Node& node, const Text& text, float alpha) {
 
 void SdlPresenter::drawArmature(const Node& node, const Armature& armature, float alpha) {
     if (!armature.playing() || !armature.data() || alpha <= 0) return;
-    const PixelMap map{viewport_};
+    const PixelMap map{viewport_, canvas_};
     const Vec2 p = node.worldPosition();
     armatures_->draw(*armature.data(), armature.animation(), armature.time(), Vec2{map.x(p.x), map.y(p.y)},
                      node.worldScale() * viewport_.scale, armature.flipX(), alpha);

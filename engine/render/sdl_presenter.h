@@ -51,8 +51,14 @@ public:
     /// The window (nullptr off screen).
     SDL_Window* window() const;
 
-    /// Tells the engine the viewport's size, so pointer positions map onto the canvas.
+    /// Takes the engine's canvas size and tells it the viewport's, so pointer positions map onto
+    /// the canvas.
     void attach(Engine& engine);
+    /// Window mode: whether losing the focus suspends the game (see WindowPresence::focusCounts).
+    void setPauseOnFocusLoss(bool on);
+    /// The output's size in pixels (the window's drawable, or the surface).
+    int outputWidth() const { return outputW_; }
+    int outputHeight() const { return outputH_; }
     /// Window mode: the window's pumpEvents (see SdlWindow and WindowInput), then follows a resize.
     /// Returns false once the window is closed.
     bool pumpEvents(Engine& engine);
@@ -114,6 +120,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool ttfInit_ = false;
     Viewport viewport_;
+    Vec2 canvas_ = kCanvasSize;  // the attached engine's
     int outputW_ = 0, outputH_ = 0;
     bool clipped_ = false;   // the viewport is smaller than the output
     bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel

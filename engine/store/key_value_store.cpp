@@ -81,7 +81,8 @@ KeyValueStore::KeyValueStore(KeyValueStore&& other) noexcept
       db_(std::exchange(other.db_, nullptr)),
       select_(std::exchange(other.select_, nullptr)),
       upsert_(std::exchange(other.upsert_, nullptr)),
-      selectAll_(std::exchange(other.selectAll_, nullptr)) {}
+      selectAll_(std::exchange(other.selectAll_, nullptr)),
+      commits_(other.commits_) {}
 
 KeyValueStore& KeyValueStore::operator=(KeyValueStore&& other) noexcept {
     if (this != &other) {
@@ -91,6 +92,7 @@ KeyValueStore& KeyValueStore::operator=(KeyValueStore&& other) noexcept {
         select_ = std::exchange(other.select_, nullptr);
         upsert_ = std::exchange(other.upsert_, nullptr);
         selectAll_ = std::exchange(other.selectAll_, nullptr);
+        commits_ = other.commits_;
     }
     return *this;
 }
@@ -275,6 +277,7 @@ void KeyValueStore::set(std::string_view key, int32_t value) {
     // No transaction is open on this connection, so this one statement commits as it finishes.
     const int rc = sqlite3_step(upsert_);
     if (rc != SQLITE_DONE) checkKey(rc == SQLITE_ROW ? SQLITE_ERROR : rc, "cannot write", key);
+    ++commits_;
 }
 
 bool KeyValueStore::checkpoint() {

@@ -52,6 +52,9 @@ public:
     bool checkpoint();
     /// Every key and its value, sorted by key (byte order, which is code point order for UTF-8).
     std::vector<std::pair<std::string, int32_t>> all() const;
+    /// How many sets this store has committed since it was opened: a platform that copies the file
+    /// elsewhere (the browser's IndexedDB) knows from it when there is something new to copy.
+    uint64_t commits() const { return commits_; }
     /// The file this store lives in; empty for an in-memory store.
     const std::filesystem::path& file() const { return file_; }
 
@@ -73,6 +76,7 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* selectAll_ = nullptr;
+    uint64_t commits_ = 0;
 };
 
 }  // namespace engine

@@ -186,7 +186,7 @@ public:
         TaskSource<R> next;
         onEnded([self = *this, next, &workers, f = std::move(f)]() mutable {
             const bool started =
-                workers.start([self, next, f](std::stop_token) mutable { next.run(f, self); });
+                workers.startContinuation([self, next, f](std::stop_token) mutable { next.run(f, self); });
             if (!started) next.cancel();
         });
         return next.task();

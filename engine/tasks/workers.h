@@ -1,22 +1,20 @@
 #pragma once
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <list>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <stop_token>
-#include <thread>
 
 namespace engine {
 
 /// The engine's worker threads: one thread per job, none detached. stopAll() asks every job to
 /// stop, keeps calling the stop hooks of jobs blocked in a call that cannot see a stop token (such
 /// as a network read) until they return, and joins them all.
+/// In the browser there are no threads: a job runs on the main thread, from runQueued() in the
+/// frame after it was started (never inside start()), and a job started by a running job runs at
+/// once, as a thread the caller then waits for would.
 class Workers {
 public:
-    Workers() = default;
+    Workers();
     /// Stops and joins every job.
     ~Workers();
     Workers(const Workers&) = delete;
@@ -25,6 +23,9 @@ public:
     /// Starts `job` on a thread of its own, with the token stopAll() sets. Returns false, and runs
     /// nothing, while stopAll() is under way. An exception leaving `job` is swallowed.
     bool start(std::function<void(std::stop_token)> job);
+    /// As start(), for a continuation: in the browser it always waits for the next runQueued(),
+    /// also when started from a running job (nothing waits for a continuation).
+    bool startContinuation(std::function<void(std::stop_token)> job);
 
     /// A stop hook, removed when this handle is destroyed. The hook may be called from the
     /// thread running stopAll() any number of times until then, so it must be safe to repeat; it
@@ -49,20 +50,13 @@ public:
     void stopAll();
     /// Jobs started and not yet finished.
     size_t running() const;
+    /// Where jobs run on the main thread, runs those started before this call; else nothing.
+    void runQueued();
 
 private:
-    struct Job {
-        std::jthread thread;
-        bool finished = false;
-    };
-    void reapFinished();  // with mutex_ held
-
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::list<Job> jobs_;
-    bool stopping_ = false;
-    std::map<uint64_t, std::function<void()>> hooks_;
-    uint64_t nextHook_ = 1;
+    struct State;
+    void removeHook(uint64_t id);
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace engine

@@ -1,0 +1,149 @@
+// quorl in a browser page. The page (web/shell.html) turns its query into the command line, sizes
+// the canvas and mounts the record's folder on IndexedDB before this runs; from then on the
+// browser calls one frame per display refresh, and window.quorl.command() reaches the script
+// driver one line at a time.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <chrono>
+#include <memory>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/host.h"
+#include "app/options.h"
+#include "app/script.h"
+#include "engine/render/sdl_presenter.h"
+
+namespace {
+
+struct Page {
+    std::unique_ptr<app::Host> host;
+    std::unique_ptr<engine::SdlPresenter> window;
+    std::ostringstream scriptOut;
+    std::unique_ptr<app::ScriptSession> script;
+    std::chrono::steady_clock::time_point last;
+    bool drawn = false;
+    uint64_t syncedCommits = 0;
+    bool refusalTold = false;
+};
+Page* page = nullptr;
+
+// A browser language tag ("zh-CN", "en") as the engine's language name; a name passes as it is.
+std::string languageName(const std::string& v) {
+    const bool tag =
+        v.find_first_of("-_") != std::string::npos ||
+        (v.size() <= 3 && v.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos);
+    if (!tag) return v;
+    std::string locale = v;
+    for (char& c : locale)
+        if (c == '-') c = '_';
+    return engine::Platform::languageFromLocale(locale);
+}
+
+// The record reaches IndexedDB after every frame that committed a set (the browser copies the
+// folder in the background; the page queues a copy asked for while one is under way).
+void syncRecord(Page& p) {
+    const uint64_t commits = p.host->engine().store().commits();
+    if (commits == p.syncedCommits) return;
+    p.syncedCommits = commits;
+    EM_ASM({ Module.quorlSync(); });
+}
+
+void frame() {
+    Page& p = *page;
+    engine::Engine& e = p.host->engine();
+    p.window->pumpEvents(e);
+    const auto now = std::chrono::steady_clock::now();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - p.last).count();
+    p.last = now;
+    if (e.suspended()) {
+        if (p.window->takeRedraw()) p.window->draw(e.scene());
+        return;
+    }
+    // A frame longer than a quarter second (the tab throttled, a debugger) counts as a quarter.
+    e.frame(std::min<int64_t>(us, 250000));
+    p.window->draw(e.scene());
+    syncRecord(p);
+    if (!p.drawn) {
+        p.drawn = true;
+        EM_ASM({ Module.quorlFirstFrame(); });
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+/// Runs one script line; returns {"out": text} or {"error": "script:1: ..."} as JSON, valid until
+/// the next call.
+EMSCRIPTEN_KEEPALIVE const char* quorl_command(const char* line) {
+    static std::string answer;
+    nlohmann::json j;
+    if (!page) {
+        j["error"] = "script:1: the game has not started";
+    } else {
+        page->scriptOut.str("");
+        try {
+            page->script->run(line);
+            j["out"] = page->scriptOut.str();
+        } catch (const std::exception& e) {
+            j["error"] = std::string("script:1: ") + e.what();
+            j["out"] = page->scriptOut.str();
+        }
+        syncRecord(*page);
+    }
+    answer = j.dump();
+    return answer.c_str();
+}
+
+/// The browser would not keep the record (private mode, quota): said once, in the game's log.
+EMSCRIPTEN_KEEPALIVE void quorl_store_refused(const char* why) {
+    if (!page || page->refusalTold) return;
+    page->refusalTold = true;
+    page->host->engine().log().warning(std::string("store: the browser does not keep the record (") + why +
+                                       "); this session's record lives in memory only");
+}
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        app::Options options = app::parseOptions(args);
+        if (options.language) options.language = languageName(*options.language);
+        auto p = std::make_unique<Page>();
+        p->host = std::make_unique<app::Host>(options, "/quorl");
+        engine::Engine& e = p->host->engine();
+        e.resources().setDecodeAhead(false);
+        p->window = std::make_unique<engine::SdlPresenter>(engine::SdlPresenter::Mode::Window,
+                                                           options.screenWidth, options.screenHeight);
+        p->window->setPauseOnFocusLoss(false);
+        // The backing store stays as made: the page scales the canvas, SDL does not follow it.
+        SDL_SetWindowResizable(p->window->window(), SDL_FALSE);
+        // The canvas keeps its 720 units across and takes the screen's shape: its height follows
+        // the backing store's pixels (the page's box at its pixel ratio), read once here.
+        e.platform().setCanvasHeight(engine::kCanvasSize.x * float(p->window->outputHeight()) /
+                                     float(p->window->outputWidth()));
+        p->window->attach(e);
+        p->script =
+            std::make_unique<app::ScriptSession>(*p->host, p->scriptOut, app::ScriptSession::Clock::Real);
+        p->host->start();
+        p->script->markStarted();
+        p->syncedCommits = e.store().commits();
+        p->last = std::chrono::steady_clock::now();
+        page = p.release();
+        if (const char* why = reinterpret_cast<const char*>(
+                EM_ASM_INT({ return Module.storeRefused ? stringToNewUTF8(Module.storeRefused) : 0; }))) {
+            quorl_store_refused(why);
+            free(const_cast<char*>(why));
+        }
+    } catch (const std::exception& e) {
+        const std::string text = std::string("quorl: ") + e.what();
+        EM_ASM({ Module.quorlFailed(UTF8ToString($0)); }, text.c_str());
+        return 1;
+    }
+    // The browser calls frame() once per display refresh; main returns and the page lives on.
+    emscripten_set_main_loop(frame, 0, false);
+    return 0;
+}

@@ -1,0 +1,21 @@
+# The page: quorl.html, quorl.js, quorl.wasm and quorl.data (the assets and the two fonts, at the
+# paths the desktop reads them from). Included by the top CMakeLists.txt for Emscripten.
+add_executable(quorl ${CMAKE_SOURCE_DIR}/app/browser/main.cpp)
+target_link_libraries(quorl PRIVATE quorl_app SDL2::SDL2)
+set_target_properties(quorl PROPERTIES SUFFIX ".html")
+set(quorl_fonts /usr/share/fonts/truetype/dejavu)
+target_link_options(quorl PRIVATE
+  -sFETCH=1 -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sMAX_WEBGL_VERSION=2
+  -sEXIT_RUNTIME=0
+  -sENVIRONMENT=web
+  -sMINIFY_HTML=0
+  "-sEXPORTED_FUNCTIONS=_main,_quorl_command,_quorl_store_refused,_malloc,_free"
+  "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,IDBFS,stringToNewUTF8"
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
+  # SHELL: keeps each pair together (CMake drops repeated options otherwise).
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${quorl_fonts}/DejaVuSans.ttf@${quorl_fonts}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${quorl_fonts}/DejaVuSans-Bold.ttf@${quorl_fonts}/DejaVuSans-Bold.ttf")
+set_property(TARGET quorl APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)

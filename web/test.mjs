@@ -1,0 +1,272 @@
+// The browser build in headless Chromium, as a phone (390 x 844 at 3x, touch) and a tablet
+// (768 x 1024): the boot, the menu, a real touch tap on Play, the start screen, a run steered by a
+// real touch drag, three hurts, the revive declined, the end screen, the climb and the start
+// screen again; a reload keeps the record; a loopback server's remote configuration comes into
+// force. Screenshots of every screen go to OUT/screens/. Prints the figures (first frame, frame
+// rate, sizes, heap) and exits non-zero on the first failed check.
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+const out = path.resolve(process.argv[2] || "build-web");
+const port = Number(process.env.QUORL_WEB_PORT || 8731);
+const configPort = port + 1;
+const root = path.dirname(path.dirname(new URL(import.meta.url).pathname));
+const shots = path.join(out, "screens");
+fs.mkdirSync(shots, { recursive: true });
+
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures++;
+  return ok;
+}
+// Speed budgets depend on the machine (a shared CI runner): a miss is reported, not failed.
+const misses = [];
+function budget(ok, what) {
+  console.log(`${ok ? "ok  " : "OVER"} ${what}`);
+  if (!ok) misses.push(what);
+}
+const figures = [];
+function figure(name, value) {
+  figures.push([name, value]);
+}
+
+// The remote configuration another origin serves: it allows the page and exposes Retry-After.
+const remoteValue = '[{"Category":"interstitial","gailv_android":0.25,"gailv_ios":0.25}]';
+const configServer = http.createServer((req, res) => {
+  res.setHeader("Access-Control-Allow-Origin", "*");
+  res.setHeader("Access-Control-Expose-Headers", "Retry-After");
+  res.setHeader("Content-Type", "application/json");
+  res.end(JSON.stringify({ entries: { advertisement: remoteValue } }));
+});
+await new Promise(r => configServer.listen(configPort, "127.0.0.1", r));
+
+const server = spawn(path.join(root, "web/serve"), [out, String(port)], {
+  stdio: ["ignore", "pipe", "inherit"],
+  env: { ...process.env, QUORL_SERVE_QUIET: "1" },
+});
+await new Promise((resolve, reject) => {
+  server.stdout.once("data", resolve);
+  server.once("exit", code => reject(new Error(`web/serve exited with ${code}`)));
+});
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  headless: "new",
+  args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
+    "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling"],
+});
+
+async function run(name, viewport) {
+  console.log(`--- ${name}: ${viewport.width} x ${viewport.height} at ${viewport.deviceScaleFactor}x`);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const logs = [];
+  page.on("console", m => logs.push(m.text()));
+  page.on("pageerror", e => logs.push("page error: " + e.message));
+  await page.setViewport(viewport);
+  const url = `http://127.0.0.1:${port}/quorl.html?seed=7&remote-config=http://127.0.0.1:${configPort}/config`;
+
+  const command = line => page.evaluate(l => window.quorl.command(l), line);
+  const state = async () => JSON.parse(await command("state"));
+  const screens = async () => (await state()).screens || [];
+  async function until(what, test, seconds = 15) {
+    const end = Date.now() + seconds * 1000;
+    let last;
+    while (Date.now() < end) {
+      last = await test();
+      if (last) return last;
+      await sleep(100);
+    }
+    check(false, `${what} (within ${seconds} s)`);
+    throw new Error(`${name}: ${what}: timed out; last log lines:\n${logs.slice(-15).join("\n")}`);
+  }
+  const onScreen = (want, seconds) =>
+    until(`screens ${JSON.stringify(want)}`, async () => JSON.stringify(await screens()) === JSON.stringify(want), seconds);
+  // Closes the interstitial (or any ad) on show, if one is.
+  async function closeAds() {
+    for (let i = 0; i < 3; i++) {
+      const s = await state();
+      if (!s.ads || !s.ads.showing) return;
+      console.log(`     closing a ${s.ads.showing.kind} ad`);
+      // A rewarded ad's close button shows after its countdown.
+      await until("the ad's close button", async () => (await command("active AdClose").catch(() => "false")).trim() === "true", 40);
+      await command("click AdClose");
+      await sleep(200);
+    }
+  }
+  // A node's centre in CSS pixels of the page, from its place in the canvas's pixels.
+  async function pagePoint(node) {
+    const [px, py] = (await command(`where ${node}`)).trim().split(" ").map(Number);
+    return page.evaluate((px, py) => {
+      const r = document.getElementById("canvas").getBoundingClientRect();
+      const [w, h] = window.quorl.backing;
+      return { x: r.left + (px / w) * r.width, y: r.top + ((h - py) / h) * r.height };
+    }, px, py);
+  }
+  async function tap(node) {
+    const p = await pagePoint(node);
+    if (viewport.hasTouch) await page.touchscreen.tap(p.x, p.y);
+    else await page.mouse.click(p.x, p.y);
+  }
+  // The canvas fills the stage (no band) and the game's viewport fills the canvas.
+  async function shot(label) {
+    const file = path.join(shots, `${name}-${label}.png`);
+    await page.screenshot({ path: file });
+    const g = await page.evaluate(() => {
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      return { cw: c.width, ch: c.height, vw: innerWidth, vh: innerHeight };
+    });
+    const s = await state();
+    check(Math.abs(g.cw - g.vw) < 1.5 && Math.abs(g.ch - g.vh) < 1.5 &&
+      JSON.stringify(s.screen) === JSON.stringify(await page.evaluate(() => window.quorl.backing)),
+      `${label}: full screen, no letterbox band (${path.relative(process.cwd(), file)})`);
+  }
+
+  const t0 = Date.now();
+  await page.goto(url);
+  await until("first frame", () => page.evaluate(() => window.quorl && (window.quorl.ready || window.quorl.error)), 30);
+  const start = await page.evaluate(() => {
+    const res = performance.getEntriesByType("resource").map(e => ({
+      name: e.name.split("/").pop().split("?")[0], start: e.startTime, end: e.responseEnd, bytes: e.transferSize,
+    }));
+    return { first: window.quorl.firstFrameMs, error: window.quorl.error, res, backing: window.quorl.backing };
+  });
+  if (!check(!start.error, "the game started" + (start.error ? `: ${start.error}` : ""))) throw new Error(start.error);
+  const res = n => start.res.find(e => e.name === n) || {};
+  figure(`${name}: first frame after navigation`, `${start.first.toFixed(0)} ms (wasm downloaded by ${(res("quorl.wasm").end || 0).toFixed(0)} ms, data by ${(res("quorl.data").end || 0).toFixed(0)} ms)`);
+  figure(`${name}: backing store`, `${start.backing[0]} x ${start.backing[1]} px`);
+  budget(start.first <= 1500, `${name}: first frame within 1.5 s (${start.first.toFixed(0)} ms)`);
+
+  await shot("boot");
+  await onScreen(["MainMenuUI"], 10);
+  await closeAds();
+  await shot("menu");
+  await command("set-pref WebKept 7");
+
+  // A real touch on Play.
+  await tap("MainMenuUI/PlayBut");
+  await onScreen(["StartUI"]);
+  await shot("start");
+  await tap("StartUI/PlayBut");
+  await onScreen(["GamUI"]);
+
+  await shot("run");
+
+  // A real touch drag steers the player, on a quiet field (nothing else hurts it).
+  await command("quiet");
+  await closeAds();
+  const p0 = (await state()).player;
+  const a = await pagePoint("GamUI");
+  if (viewport.hasTouch) {
+    await page.touchscreen.touchStart(a.x, a.y);
+    for (let i = 1; i <= 12; i++) {
+      await sleep(50);
+      await page.touchscreen.touchMove(a.x + i * 8, a.y - i * 6);
+    }
+    await sleep(100);
+    await page.touchscreen.touchEnd();
+  } else {
+    await page.mouse.move(a.x, a.y);
+    await page.mouse.down();
+    for (let i = 1; i <= 12; i++) {
+      await sleep(50);
+      await page.mouse.move(a.x + i * 8, a.y - i * 6);
+    }
+    await sleep(100);
+    await page.mouse.up();
+  }
+  await sleep(200);
+  const p1 = (await state()).player;
+  check(p1.x > p0.x + 10 && p1.y > p0.y + 10, `${name}: the drag moved the player (${p0.x.toFixed(0)},${p0.y.toFixed(0)} -> ${p1.x.toFixed(0)},${p1.y.toFixed(0)})`);
+
+  // Three hurts, each after the last one's invincibility.
+  for (let i = 0; i < 3; i++) {
+    await until("the player can be hurt", async () => !(await state()).player.invincible, 5);
+    await command("contact 2");
+  }
+  await onScreen(["GamUI", "RecurUI"]);
+  await shot("revive");
+  await until("No thanks shows", async () => (await command("active RecurUI/NoBut")).trim() === "true", 8);
+  await tap("RecurUI/NoBut");
+  await onScreen(["GamUI", "EndUI"]);
+  await sleep(500);
+  await shot("end");
+  await tap("EndUI/BackBut");
+  await until("the climb", async () => ((await state()).end || {}).isRank === true, 5);
+  await shot("climb");
+  await onScreen(["GamUI", "StartUI"], 10);
+  await closeAds();
+  await shot("start-again");
+
+  // A busy run for the frame rate, started from the start screen as Play does.
+  await command("start 1");
+  // The field filling; frames counted by the page and by the game.
+  const before = await state();
+  const fps = await page.evaluate(() => new Promise(resolve => {
+    let n = 0, worst = 0, last = performance.now();
+    const t = last;
+    function tick(now) {
+      worst = Math.max(worst, now - last);
+      last = now;
+      if (++n < 240) requestAnimationFrame(tick);
+      else resolve({ fps: (n - 1) / ((now - t) / 1000), worst });
+    }
+    requestAnimationFrame(tick);
+  }));
+  const after = await state();
+  figure(`${name}: run frame rate`, `${fps.fps.toFixed(1)} fps over 4 s, worst frame ${fps.worst.toFixed(1)} ms, ${after.run.creatures} creatures`);
+  check(after.frame > before.frame, `${name}: the game ran ${after.frame - before.frame} frames in the run`);
+  budget(fps.fps >= 55, `${name}: at least 55 frames a second in the run (${fps.fps.toFixed(1)})`);
+  await shot("busy-run");
+  await command("quiet");
+  await closeAds();
+
+  // The remote configuration served on loopback is in force.
+  await until("the remote configuration in force", async () => (await command("remote")).includes("0.25"), 10);
+  check(true, `${name}: the loopback server's configuration came into force`);
+
+  const heap = await page.evaluate(() => window.quorl.heapBytes);
+  figure(`${name}: wasm heap after the cycle (its peak: the heap only grows)`, `${(heap / 1048576).toFixed(1)} MB`);
+
+  // A reload keeps the record; the boot after it may play an interstitial.
+  await page.reload();
+  await until("first frame after the reload", () => page.evaluate(() => window.quorl && window.quorl.ready), 30);
+  const prefs = JSON.parse(await command("prefs"));
+  check(prefs.IsOnceOpenGame === 0 && prefs.WebKept === 7, `${name}: the record survived the reload (IsOnceOpenGame ${prefs.IsOnceOpenGame}, WebKept ${prefs.WebKept})`);
+  await onScreen(["MainMenuUI"], 10);
+  await closeAds();
+  await shot("menu-after-reload");
+  console.log(`     ${name}: the cycle took ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  await context.close();
+}
+
+try {
+  await run("phone", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await run("tablet", { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+} catch (e) {
+  failures++;
+  console.log("FAIL " + e.message);
+} finally {
+  await browser.close();
+  server.kill();
+  configServer.close();
+}
+
+for (const f of ["quorl.wasm", "quorl.data", "quorl.js"]) {
+  const bytes = fs.readFileSync(path.join(out, f));
+  figure(`size of ${f}`, `${(bytes.length / 1048576).toFixed(2)} MB, ${(zlib.gzipSync(bytes, { level: 9 }).length / 1048576).toFixed(2)} MB gzipped`);
+}
+const wasmGz = zlib.gzipSync(fs.readFileSync(path.join(out, "quorl.wasm")), { level: 9 }).length;
+check(wasmGz <= 1.6 * 1048576, "quorl.wasm at most 1.6 MB gzipped");
+check(fs.statSync(path.join(out, "quorl.data")).size <= 7 * 1048576, "quorl.data at most 7 MB");
+console.log("--- figures");
+for (const [k, v] of figures) console.log(`${k}: ${v}`);
+for (const m of misses) console.log(`over budget on this machine: ${m}`);
+console.log(failures ? `web/test: ${failures} check(s) failed` : "web/test: all checks passed");
+process.exit(failures ? 1 : 0);
