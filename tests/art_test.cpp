@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -296,6 +297,44 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
             EXPECT_GT(ink, c.w * c.h / 20) << (i == 0 ? "_en" : "_cn") << " is nearly empty";
         }
         EXPECT_NE(lang[0].rgba, lang[1].rgba);
+    }
+}
+
+// The start screen's reels sit in the frame's windows: each reel's corners fall on the frame's cut-out
+// windows, and the frame is drawn just beyond the reel's sides.
+TEST(ScreenArtTest, StartScreenReelsFillTheFramesWindows) {
+    std::ifstream in(std::string(QUORL_SOURCE_ASSETS) + "/Prefabs/UI/StartUI.json");
+    const nlohmann::json screen = nlohmann::json::parse(in);
+    auto rectOf = [&](const char* name) {
+        for (const auto& child : screen.at("children"))
+            if (child.at("name") == name) return child.at("rect");
+        ADD_FAILURE() << "no " << name;
+        return nlohmann::json{{"size", {0, 0}}, {"pos", {0, 0}}};
+    };
+    const Picture frame = loadPicture("Art/UI/Screens/reel_frame");
+    const auto frameRect = rectOf("ReelFrame");
+    ASSERT_EQ(frame.w, frameRect["size"][0].get<int>());
+    ASSERT_EQ(frame.h, frameRect["size"][1].get<int>());
+    const float fx = frameRect["pos"][0].get<float>(), fy = frameRect["pos"][1].get<float>();
+    // A canvas point (y up, centred) as a pixel of the frame's picture (y down).
+    auto alpha = [&](float x, float y) {
+        const int px = int(std::floor(x - fx + frame.w / 2.0f)), py = int(std::floor(frame.h / 2.0f - (y - fy)));
+        if (px < 0 || py < 0 || px >= frame.w || py >= frame.h) return -1;
+        return int(frame.at(px, py)[3]);
+    };
+    for (const char* name : {"RawImage1", "RawImage2", "RawImage3"}) {
+        SCOPED_TRACE(name);
+        const auto r = rectOf(name);
+        const float cx = r["pos"][0].get<float>(), cy = r["pos"][1].get<float>();
+        const float hw = r["size"][0].get<float>() / 2, hh = r["size"][1].get<float>() / 2;
+        // The windows are clear across the middle and shaded towards the top and bottom.
+        for (float sx : {-1.0f, 1.0f}) {
+            EXPECT_EQ(alpha(cx + sx * (hw - 1), cy), 0) << "side " << sx;
+            EXPECT_GT(alpha(cx + sx * (hw + 6), cy), 200) << "no frame beside side " << sx;
+            for (float sy : {-1.0f, 1.0f})
+                EXPECT_LT(alpha(cx + sx * (hw - 4), cy + sy * (hh - 4)), 160) << "corner " << sx << "," << sy;
+        }
+        for (float sy : {-1.0f, 1.0f}) EXPECT_GT(alpha(cx, cy + sy * (hh + 6)), 200) << "no frame beyond " << sy;
     }
 }
 

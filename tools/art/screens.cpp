@@ -83,7 +83,7 @@ Image barFrame() {
 // The slot machine's face: three windows 160 x 160 with their tops at y = 50, left edges at x = 30, 210, 390.
 Image reelFrame() {
     const int w = 600, h = 260, win = 160, wy = 50;
-    const int wx[3] = {30, 210, 390};
+    const int wx[3] = {30, 220, 410};  // three windows evenly spaced, 30 px from either side
     Image img(w, h);
     auto outer = [&](float x, float y) { return roundedBox(x, y, w / 2.0f, h / 2.0f, w / 2.0f - 2, h / 2.0f - 2, 34); };
     auto window = [&](float x, float y, float grow) {
