@@ -236,12 +236,12 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         {"Art/Routes/reel1", 160, 800},           {"Art/Routes/reel2", 160, 800},
         {"Art/UI/Screens/boot_bg", 720, 1280},    {"Art/UI/Screens/button_green", 400, 120},
         {"Art/UI/Screens/button_blue", 400, 120}, {"Art/UI/Screens/button_orange", 400, 120},
-        {"Art/UI/Screens/button_grey", 280, 90},  {"Art/UI/Screens/ad_mark", 64, 64},
+        {"Art/UI/Screens/button_grey", 300, 100}, {"Art/UI/Screens/ad_mark", 64, 64},
         {"Art/UI/Screens/bar_frame", 520, 48},    {"Art/UI/Screens/bar_fill", 500, 30},
         {"Art/UI/Screens/reel_frame", 600, 260},  {"Art/UI/Screens/ring_bg", 300, 300},
         {"Art/UI/Screens/ring_fill", 300, 300},   {"Art/UI/Screens/board", 640, 620},
         {"Art/UI/Screens/row", 600, 70},          {"Art/UI/Screens/row_player", 600, 70},
-        {"Art/UI/Screens/close", 80, 80},         {"Art/UI/Screens/switch_on", 120, 64},
+        {"Art/UI/Screens/close", 96, 96},         {"Art/UI/Screens/switch_on", 120, 64},
         {"Art/UI/Screens/switch_off", 120, 64},   {"Art/UI/Screens/icon_music", 64, 64},
         {"Art/UI/Screens/icon_sound", 64, 64},    {"Art/UI/Screens/icon_vibration", 64, 64},
         {"Art/UI/Screens/icon_settings", 64, 64}, {"Art/UI/Screens/lock", 64, 64},
@@ -298,6 +298,44 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         }
         EXPECT_NE(lang[0].rgba, lang[1].rgba);
     }
+}
+
+// Every button of every screen is at least a thumb (96 canvas px) each way, and a picture drawn
+// unsliced on it reaches its box's edges, so what a player sees is what a press hits.
+TEST(ScreenArtTest, EveryButtonIsAThumbWideAndDrawnToItsBox) {
+    int buttons = 0;
+    for (const auto& file : std::filesystem::directory_iterator(std::string(QUORL_SOURCE_ASSETS) + "/Prefabs/UI")) {
+        std::ifstream in(file.path());
+        const nlohmann::json screen = nlohmann::json::parse(in);
+        std::vector<const nlohmann::json*> open{&screen};
+        while (!open.empty()) {
+            const nlohmann::json& n = *open.back();
+            open.pop_back();
+            if (!n.is_object()) continue;
+            if (const auto kids = n.find("children"); kids != n.end())
+                for (const auto& c : *kids) open.push_back(&c);
+            const auto comps = n.value("components", nlohmann::json::array());
+            const bool button = std::any_of(comps.begin(), comps.end(), [](const auto& c) { return c.at("type") == "Button"; });
+            const auto rect = n.value("rect", nlohmann::json::object());
+            if (!button || rect.contains("anchorMin")) continue;
+            ++buttons;
+            SCOPED_TRACE(file.path().filename().string() + ": " + n.at("name").get<std::string>());
+            const auto size = rect.value("size", nlohmann::json::array({0, 0}));
+            const float w = size[0].get<float>(), h = size[1].get<float>();
+            EXPECT_GE(std::min(w, h), 96);
+            for (const auto& c : comps) {
+                if (c.at("type") != "Image" || !c.contains("picture") || c.contains("slice")) continue;
+                const Picture p = loadPicture(c.at("picture"));
+                int x0 = p.w, x1 = -1, y0 = p.h, y1 = -1;
+                for (int y = 0; y < p.h; ++y)
+                    for (int x = 0; x < p.w; ++x)
+                        if (p.at(x, y)[3] > 8) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                EXPECT_GE(float(x1 - x0 + 1) / float(p.w) * w, 0.9f * w) << c.at("picture");
+                EXPECT_GE(float(y1 - y0 + 1) / float(p.h) * h, 0.9f * h) << c.at("picture");
+            }
+        }
+    }
+    EXPECT_GT(buttons, 10);
 }
 
 // The start screen's reels sit in the frame's windows: each reel's corners fall on the frame's cut-out

@@ -163,12 +163,13 @@ void roundBadge(Image& img, float r, float drop, float rim, Rgba top, Rgba botto
               [&](float, float y) { return lerp(top, bottom, smoothstep(y0, y1, y)); }, 1.2f);
 }
 
+// Drawn at the size of its hit box, the badge filling it.
 Image closeButton() {
-    Image img(80, 80);
-    const float c = 40;
-    roundBadge(img, 35, 3, 3, rgb(0xf27a68), rgb(0xc8382c), 8, 72);
+    Image img(96, 96);
+    const float c = 48;
+    roundBadge(img, 44, 3, 3, rgb(0xf27a68), rgb(0xc8382c), 8, 88);
     auto cross = [=](float x, float y) {
-        return std::min(segmentDistance(x, y, c - 13, c - 13, c + 13, c + 13), segmentDistance(x, y, c - 13, c + 13, c + 13, c - 13)) - 5;
+        return std::min(segmentDistance(x, y, c - 16, c - 16, c + 16, c + 16), segmentDistance(x, y, c - 16, c + 16, c + 16, c - 16)) - 6;
     };
     img.field([&](float x, float y) { return cross(x, y) - 3; }, kInk, 1.2f);
     img.field(cross, rgb(0xffffff), 1.2f);
@@ -428,12 +429,12 @@ const std::vector<CataloguePicture>& screenCatalogue() {
             {"Art/Routes/reel1_blur", 160, 800, false},    {"Art/Routes/reel2_blur", 160, 800, false},
             {"Art/UI/Screens/boot_bg", 720, 1280, false},  {"Art/UI/Screens/button_green", 400, 120, false},
             {"Art/UI/Screens/button_blue", 400, 120, false}, {"Art/UI/Screens/button_orange", 400, 120, false},
-            {"Art/UI/Screens/button_grey", 280, 90, false}, {"Art/UI/Screens/ad_mark", 64, 64, false},
+            {"Art/UI/Screens/button_grey", 300, 100, false}, {"Art/UI/Screens/ad_mark", 64, 64, false},
             {"Art/UI/Screens/bar_frame", 520, 48, false},  {"Art/UI/Screens/bar_fill", 500, 30, false},
             {"Art/UI/Screens/reel_frame", 600, 260, false}, {"Art/UI/Screens/ring_bg", 300, 300, false},
             {"Art/UI/Screens/ring_fill", 300, 300, false}, {"Art/UI/Screens/board", 640, 620, false},
             {"Art/UI/Screens/row", 600, 70, false},        {"Art/UI/Screens/row_player", 600, 70, false},
-            {"Art/UI/Screens/close", 80, 80, false},       {"Art/UI/Screens/switch_on", 120, 64, false},
+            {"Art/UI/Screens/close", 96, 96, false},       {"Art/UI/Screens/switch_on", 120, 64, false},
             {"Art/UI/Screens/switch_off", 120, 64, false}, {"Art/UI/Screens/icon_music", 64, 64, false},
             {"Art/UI/Screens/icon_sound", 64, 64, false},  {"Art/UI/Screens/icon_vibration", 64, 64, false},
             {"Art/UI/Screens/icon_settings", 64, 64, false}, {"Art/UI/Screens/lock", 64, 64, false},
@@ -466,7 +467,7 @@ void writeScreenPictures(const std::filesystem::path& assets) {
     save(button(400, 120, 34, rgb(0x5bd45b)), ui / "button_green.png");
     save(button(400, 120, 34, rgb(0x3da5f0)), ui / "button_blue.png");
     save(button(400, 120, 34, rgb(0xf59a2a)), ui / "button_orange.png");
-    save(button(280, 90, 26, rgb(0x8b93a7)), ui / "button_grey.png");
+    save(button(300, 100, 28, rgb(0x8b93a7)), ui / "button_grey.png");
     save(adMark(), ui / "ad_mark.png");
     save(barFrame(), ui / "bar_frame.png");
     save(bar(500, 30, 12, rgb(0x5bd45b)), ui / "bar_fill.png");
