@@ -278,6 +278,10 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         {"garden", 300, 80},
         {"reef", 300, 80},
         {"leaderboard", 300, 80},
+        {"kill", 300, 80},
+        {"kills", 300, 80},
+        {"tap", 300, 80},
+        {"incoming_title", 480, 100},
     };
     for (const Case& c : words) {
         SCOPED_TRACE(c.path);
@@ -300,11 +304,29 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
     }
 }
 
+// Words are pictures in both languages: no English picture without its Chinese twin, nor the
+// other way round, anywhere in the art.
+TEST(ScreenArtTest, EveryLocalisedPictureHasItsTwin) {
+    int pairs = 0;
+    for (const auto& f :
+         std::filesystem::recursive_directory_iterator(std::string(QUORL_SOURCE_ASSETS) + "/Art")) {
+        const std::string name = f.path().filename().string();
+        for (const auto& [mine, twin] : {std::pair{"_en.png", "_cn.png"}, std::pair{"_cn.png", "_en.png"}}) {
+            if (name.size() < 7 || name.compare(name.size() - 7, 7, mine) != 0) continue;
+            const auto other = f.path().parent_path() / (name.substr(0, name.size() - 7) + twin);
+            EXPECT_TRUE(std::filesystem::exists(other)) << f.path() << " has no " << other.filename();
+            pairs += mine[1] == 'e';
+        }
+    }
+    EXPECT_GT(pairs, 20);
+}
+
 // Every button of every screen is at least a thumb (96 canvas px) each way, and a picture drawn
 // unsliced on it reaches its box's edges, so what a player sees is what a press hits.
 TEST(ScreenArtTest, EveryButtonIsAThumbWideAndDrawnToItsBox) {
     int buttons = 0;
-    for (const auto& file : std::filesystem::directory_iterator(std::string(QUORL_SOURCE_ASSETS) + "/Prefabs/UI")) {
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(QUORL_SOURCE_ASSETS) + "/Prefabs/UI")) {
         std::ifstream in(file.path());
         const nlohmann::json screen = nlohmann::json::parse(in);
         std::vector<const nlohmann::json*> open{&screen};
@@ -315,7 +337,8 @@ TEST(ScreenArtTest, EveryButtonIsAThumbWideAndDrawnToItsBox) {
             if (const auto kids = n.find("children"); kids != n.end())
                 for (const auto& c : *kids) open.push_back(&c);
             const auto comps = n.value("components", nlohmann::json::array());
-            const bool button = std::any_of(comps.begin(), comps.end(), [](const auto& c) { return c.at("type") == "Button"; });
+            const bool button = std::any_of(comps.begin(), comps.end(),
+                                            [](const auto& c) { return c.at("type") == "Button"; });
             const auto rect = n.value("rect", nlohmann::json::object());
             if (!button || rect.contains("anchorMin")) continue;
             ++buttons;
@@ -329,7 +352,9 @@ TEST(ScreenArtTest, EveryButtonIsAThumbWideAndDrawnToItsBox) {
                 int x0 = p.w, x1 = -1, y0 = p.h, y1 = -1;
                 for (int y = 0; y < p.h; ++y)
                     for (int x = 0; x < p.w; ++x)
-                        if (p.at(x, y)[3] > 8) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                        if (p.at(x, y)[3] > 8)
+                            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                            y1 = std::max(y1, y);
                 EXPECT_GE(float(x1 - x0 + 1) / float(p.w) * w, 0.9f * w) << c.at("picture");
                 EXPECT_GE(float(y1 - y0 + 1) / float(p.h) * h, 0.9f * h) << c.at("picture");
             }
@@ -356,7 +381,8 @@ TEST(ScreenArtTest, StartScreenReelsFillTheFramesWindows) {
     const float fx = frameRect["pos"][0].get<float>(), fy = frameRect["pos"][1].get<float>();
     // A canvas point (y up, centred) as a pixel of the frame's picture (y down).
     auto alpha = [&](float x, float y) {
-        const int px = int(std::floor(x - fx + frame.w / 2.0f)), py = int(std::floor(frame.h / 2.0f - (y - fy)));
+        const int px = int(std::floor(x - fx + frame.w / 2.0f)),
+                  py = int(std::floor(frame.h / 2.0f - (y - fy)));
         if (px < 0 || py < 0 || px >= frame.w || py >= frame.h) return -1;
         return int(frame.at(px, py)[3]);
     };
@@ -372,7 +398,8 @@ TEST(ScreenArtTest, StartScreenReelsFillTheFramesWindows) {
             for (float sy : {-1.0f, 1.0f})
                 EXPECT_LT(alpha(cx + sx * (hw - 4), cy + sy * (hh - 4)), 160) << "corner " << sx << "," << sy;
         }
-        for (float sy : {-1.0f, 1.0f}) EXPECT_GT(alpha(cx, cy + sy * (hh + 6)), 200) << "no frame beyond " << sy;
+        for (float sy : {-1.0f, 1.0f})
+            EXPECT_GT(alpha(cx, cy + sy * (hh + 6)), 200) << "no frame beyond " << sy;
     }
 }
 

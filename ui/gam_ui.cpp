@@ -51,6 +51,9 @@ void GamUI::Init() {
     BombBut->onClick.add(*this, [this] { OnBombBut(); });
     KillTram = &child(root, "Kill");
     KillText = &firstLabel("Kill");
+    engine::Node* caption = KillTram->find("Caption");
+    if (!caption) throw engine::AssetError("Prefabs/UI/GamUI: \"Kill\" needs a \"Caption\"");
+    KillCaption = &widget<engine::Image>(*caption, "Image");
     KillTram->setActive(false);
     Warning = &widget<engine::Image>(child(root, "warning"), "Image");
 }
@@ -98,6 +101,11 @@ void GamUI::DoWarning() {
 void GamUI::PlayKill() {
     ++KillCount;
     KillText->setText(std::to_string(KillCount));
+    if (KillCount <= 2) {
+        auto& res = eng().resources();
+        const char* word = KillCount == 1 ? "Art/UI/Text/kill" : "Art/UI/Text/kills";
+        KillCaption->setPicture(res.picture(word + res.localisedSuffix(), "Prefabs/UI/GamUI"));
+    }
     auto& tw = eng().tweens();
     tw.killAll(*KillTram);
     KillTram->setActive(true);

@@ -56,6 +56,7 @@ private:
     engine::Image* Warning = nullptr;
     engine::Node* KillTram = nullptr;
     engine::Text* KillText = nullptr;
+    engine::Image* KillCaption = nullptr;  // "KILL" for one, "KILLS" for more
     int KillCount = 0;
     float WaitKillTime = 0;
     bool IsKillTime = false;

@@ -330,6 +330,10 @@ const Caption kCaptions[] = {
     {"garden", "Garden", "花园", Look::Label},
     {"reef", "Reef", "珊瑚礁", Look::Label},
     {"leaderboard", "LEADERBOARD", "排行榜", Look::Title},
+    {"kill", "KILL", "击杀", Look::Label},
+    {"kills", "KILLS", "击杀", Look::Label},
+    {"tap", "TAP!", "点击！", Look::Button},
+    {"incoming_title", "BIG ONES INCOMING!", "大家伙来了！", Look::Title},
 };
 
 bool isTitle(const std::string& name) { return name.size() > 6 && name.compare(name.size() - 6, 6, "_title") == 0; }
