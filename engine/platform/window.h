@@ -48,8 +48,10 @@ struct WindowEvent {
 };
 
 /// The focus policy: whether the window is away (unfocused, or off screen), as events move it.
-/// Back on screen is back, focused or not: a bare X server gives no focus to a window mapped again,
-/// and a game stuck paused there is worse.
+/// Losing the focus or going off screen is away; the focus gained is back, and so is a window
+/// restored or shown after it was hidden or minimised, focused or not (a bare X server gives no
+/// focus to a window mapped again, and a game stuck paused there is worse). Nothing else is back:
+/// not an expose, a move or a resize, nor a show of a window that was never hidden.
 struct WindowPresence {
     bool unfocused = false, minimised = false;  // a window starts focused and shown
     bool away() const { return unfocused || minimised; }
