@@ -244,8 +244,8 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         {"Art/UI/Screens/close", 96, 96},         {"Art/UI/Screens/switch_on", 120, 64},
         {"Art/UI/Screens/switch_off", 120, 64},   {"Art/UI/Screens/icon_music", 64, 64},
         {"Art/UI/Screens/icon_sound", 64, 64},    {"Art/UI/Screens/icon_vibration", 64, 64},
-        {"Art/UI/Screens/icon_settings", 64, 64}, {"Art/UI/Screens/lock", 64, 64},
-        {"Art/UI/Screens/shade", 16, 16},
+        {"Art/UI/Screens/icon_settings", 64, 64}, {"Art/UI/Screens/icon_pause", 64, 64},
+        {"Art/UI/Screens/lock", 64, 64},          {"Art/UI/Screens/shade", 16, 16},
     };
     for (const Case& c : fixed) {
         SCOPED_TRACE(c.path);
@@ -282,6 +282,9 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         {"kills", 300, 80},
         {"tap", 300, 80},
         {"incoming_title", 480, 100},
+        {"paused_title", 480, 100},
+        {"resume", 300, 80},
+        {"end_run", 300, 80},
     };
     for (const Case& c : words) {
         SCOPED_TRACE(c.path);

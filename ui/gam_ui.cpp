@@ -7,6 +7,8 @@
 #include "gameplay/player_script.h"
 #include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"
+#include "ui/global_canvas.h"
+#include "ui/pause_ui.h"
 #include "ui/screen_parts.h"
 
 namespace quorl {
@@ -49,6 +51,7 @@ void GamUI::Init() {
     DoubleEXTram = &child(root, "DoubleEX");
     DoubleEXText = &firstLabel("DoubleEX");
     BombBut->onClick.add(*this, [this] { OnBombBut(); });
+    widget<engine::Button>(child(root, "PauseBut"), "Button").onClick.add(*this, [this] { OnPauseBut(); });
     KillTram = &child(root, "Kill");
     KillText = &firstLabel("Kill");
     engine::Node* caption = KillTram->find("Caption");
@@ -69,6 +72,16 @@ void GamUI::Open() {
     EXSlider->setValue(0);
     EvolutionSlider->setValue(0);
     OnAction();
+}
+
+void GamUI::update(float) {
+    if (eng().input().keyPressedThisFrame("Escape")) OnPauseBut();
+}
+
+void GamUI::OnPauseBut() {
+    if (!PauseUI::CanPause()) return;
+    AudioManager::Instance().Play("选择");
+    GlobalCanvas::Instance().OpenUI("PauseUI", UILayer::Top);
 }
 
 void GamUI::Close() {

@@ -38,7 +38,7 @@ struct WindowEvent {
         TouchDown,
         TouchMove,
         TouchUp,
-        Key,  // `key`: a letter key's name, "A" to "Z"
+        Key,  // `key`: a letter key's name, "A" to "Z", or "Escape"
     };
     Kind kind = Kind::Exposed;
     Vec2 position;   // pointer events

@@ -213,6 +213,10 @@ Image iconMusic() {
     });
 }
 
+Image iconPause() {
+    return glyph(64, [](float x, float y) { return unite(roundedBox(x, y, 23, 32, 6, 17, 2), roundedBox(x, y, 41, 32, 6, 17, 2)); });
+}
+
 Image iconSound() {
     return glyph(64, [](float x, float y) {
         const float box = roundedBox(x, y, 15, 32, 6, 8, 2);
@@ -334,6 +338,9 @@ const Caption kCaptions[] = {
     {"kills", "KILLS", "击杀", Look::Label},
     {"tap", "TAP!", "点击！", Look::Button},
     {"incoming_title", "BIG ONES INCOMING!", "大家伙来了！", Look::Title},
+    {"paused_title", "Paused", "暂停", Look::Title},
+    {"resume", "RESUME", "继续", Look::Button},
+    {"end_run", "END RUN", "结束本局", Look::Button},
 };
 
 bool isTitle(const std::string& name) { return name.size() > 6 && name.compare(name.size() - 6, 6, "_title") == 0; }
@@ -441,7 +448,7 @@ const std::vector<CataloguePicture>& screenCatalogue() {
             {"Art/UI/Screens/close", 96, 96, false},       {"Art/UI/Screens/switch_on", 120, 64, false},
             {"Art/UI/Screens/switch_off", 120, 64, false}, {"Art/UI/Screens/icon_music", 64, 64, false},
             {"Art/UI/Screens/icon_sound", 64, 64, false},  {"Art/UI/Screens/icon_vibration", 64, 64, false},
-            {"Art/UI/Screens/icon_settings", 64, 64, false}, {"Art/UI/Screens/lock", 64, 64, false},
+            {"Art/UI/Screens/icon_settings", 64, 64, false}, {"Art/UI/Screens/icon_pause", 64, 64, false}, {"Art/UI/Screens/lock", 64, 64, false},
             {"Art/UI/Screens/shade", 16, 16, false},       {"Art/UI/Text/logo", 560, 300, true},
         };
         for (const Caption& c : kCaptions) {
@@ -488,6 +495,7 @@ void writeScreenPictures(const std::filesystem::path& assets) {
     save(iconSound(), ui / "icon_sound.png");
     save(iconVibration(), ui / "icon_vibration.png");
     save(iconSettings(), ui / "icon_settings.png");
+    save(iconPause(), ui / "icon_pause.png");
     save(lockIcon(), ui / "lock.png");
     save(shadeSheet(), ui / "shade.png");
 
