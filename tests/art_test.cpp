@@ -245,7 +245,8 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         {"Art/UI/Screens/switch_off", 120, 64},   {"Art/UI/Screens/icon_music", 64, 64},
         {"Art/UI/Screens/icon_sound", 64, 64},    {"Art/UI/Screens/icon_vibration", 64, 64},
         {"Art/UI/Screens/icon_settings", 64, 64}, {"Art/UI/Screens/icon_pause", 64, 64},
-        {"Art/UI/Screens/lock", 64, 64},          {"Art/UI/Screens/shade", 16, 16},
+        {"Art/UI/Screens/icon_back", 64, 64},     {"Art/UI/Screens/lock", 64, 64},
+        {"Art/UI/Screens/shade", 16, 16},
     };
     for (const Case& c : fixed) {
         SCOPED_TRACE(c.path);

@@ -217,6 +217,15 @@ Image iconPause() {
     return glyph(64, [](float x, float y) { return unite(roundedBox(x, y, 23, 32, 6, 17, 2), roundedBox(x, y, 41, 32, 6, 17, 2)); });
 }
 
+// A left arrow: back to the menu.
+Image iconBack() {
+    return glyph(64, [](float x, float y) {
+        const float shaft = roundedBox(x, y, 36, 32, 14, 4.5f, 2);
+        const float head = std::max(std::fabs(y - 32) - (x - 12) * 0.9f, x - 34);
+        return unite(shaft, head);
+    });
+}
+
 Image iconSound() {
     return glyph(64, [](float x, float y) {
         const float box = roundedBox(x, y, 15, 32, 6, 8, 2);
@@ -448,7 +457,7 @@ const std::vector<CataloguePicture>& screenCatalogue() {
             {"Art/UI/Screens/close", 96, 96, false},       {"Art/UI/Screens/switch_on", 120, 64, false},
             {"Art/UI/Screens/switch_off", 120, 64, false}, {"Art/UI/Screens/icon_music", 64, 64, false},
             {"Art/UI/Screens/icon_sound", 64, 64, false},  {"Art/UI/Screens/icon_vibration", 64, 64, false},
-            {"Art/UI/Screens/icon_settings", 64, 64, false}, {"Art/UI/Screens/icon_pause", 64, 64, false}, {"Art/UI/Screens/lock", 64, 64, false},
+            {"Art/UI/Screens/icon_settings", 64, 64, false}, {"Art/UI/Screens/icon_pause", 64, 64, false}, {"Art/UI/Screens/icon_back", 64, 64, false}, {"Art/UI/Screens/lock", 64, 64, false},
             {"Art/UI/Screens/shade", 16, 16, false},       {"Art/UI/Text/logo", 560, 300, true},
         };
         for (const Caption& c : kCaptions) {
@@ -496,6 +505,7 @@ void writeScreenPictures(const std::filesystem::path& assets) {
     save(iconVibration(), ui / "icon_vibration.png");
     save(iconSettings(), ui / "icon_settings.png");
     save(iconPause(), ui / "icon_pause.png");
+    save(iconBack(), ui / "icon_back.png");
     save(lockIcon(), ui / "lock.png");
     save(shadeSheet(), ui / "shade.png");
 
