@@ -11,6 +11,7 @@
 #include "ui/end_ui.h"
 #include "ui/gam_ui.h"
 #include "ui/main_menu_ui.h"
+#include "ui/pause_ui.h"
 #include "ui/rank_item.h"
 #include "ui/recur_ui.h"
 #include "ui/start_ui.h"
@@ -27,6 +28,7 @@ void registerGameComponents(engine::Engine& e) {
     r.add<GamUI>("GamUI");
     r.add<StartUI>("StartUI");
     r.add<RecurUI>("RecurUI");
+    r.add<PauseUI>("PauseUI");
     r.add<BootScreenUI>("BootScreenUI");
     r.add<MainMenuUI>("MainMenuUI");
     r.add<EndUI>("EndUI");

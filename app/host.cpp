@@ -87,7 +87,8 @@ void Host::screenshot(const std::filesystem::path& file) {
 }
 
 int Host::runWindow() {
-    engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800, "Quorl");
+    engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, options_.windowWidth,
+                                options_.windowHeight, "Quorl");
     window.attach(*engine_);
     // A window draws what it names: each screen's pictures decode side by side as it is built.
     engine_->resources().setDecodeAhead(true);

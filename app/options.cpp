@@ -30,6 +30,7 @@ std::string usage() {
            "possible;\n"
            "                       without --seconds or --script it runs until stopped (Ctrl-C)\n"
            "  --screen WxH         headless screen size in pixels (default 720x1280)\n"
+           "  --window WxH         the window's size in pixels (default 450x800)\n"
            "  --seconds S          end after S seconds of simulated time (headless)\n"
            "  --script FILE        run a test script headless and print its results; '-' reads standard "
            "input\n"
@@ -49,6 +50,19 @@ std::string usage() {
            "  --version            the version\n";
 }
 
+namespace {
+// WxH, each side 16 to 8192 pixels.
+void parseSize(const std::string& opt, const std::string& v, int& width, int& height) {
+    const auto x = v.find('x');
+    const std::string_view text(v);
+    const auto w = x == std::string::npos ? std::nullopt : parseWhole(text.substr(0, x), 16, 8192);
+    const auto h = x == std::string::npos ? std::nullopt : parseWhole(text.substr(x + 1), 16, 8192);
+    if (!w || !h) throw std::invalid_argument(opt + ": expected WxH (16 to 8192), got '" + v + "'");
+    width = int(*w);
+    height = int(*h);
+}
+}  // namespace
+
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -59,15 +73,10 @@ Options parseOptions(const std::vector<std::string>& args) {
         };
         if (a == "--headless")
             o.headless = true;
-        else if (a == "--screen") {
-            const std::string& v = value();
-            const auto x = v.find('x');
-            const std::string_view text(v);
-            const auto w = x == std::string::npos ? std::nullopt : parseWhole(text.substr(0, x), 16, 8192);
-            const auto h = x == std::string::npos ? std::nullopt : parseWhole(text.substr(x + 1), 16, 8192);
-            if (!w || !h) throw std::invalid_argument("--screen: expected WxH (16 to 8192), got '" + v + "'");
-            o.screenWidth = int(*w);
-            o.screenHeight = int(*h);
+        else if (a == "--screen")
+            parseSize(a, value(), o.screenWidth, o.screenHeight);
+        else if (a == "--window") {
+            parseSize(a, value(), o.windowWidth, o.windowHeight);
         } else if (a == "--seconds")
             o.seconds = parseSeconds(a, value());
         else if (a == "--script") {

@@ -11,6 +11,7 @@ namespace app {
 struct Options {
     bool headless = false;
     int screenWidth = 720, screenHeight = 1280;
+    int windowWidth = 450, windowHeight = 800;
     std::optional<double> seconds;
     std::optional<std::string> script;  // a file, or "-" for standard input
     std::optional<std::filesystem::path> assets;

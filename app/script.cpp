@@ -181,6 +181,12 @@ const std::map<std::string, Runner>& runners() {
                  c.host.engine().input().pointerDown({float(a.number(0)), float(a.number(1))});
                  pointerFrame(c);
              }},
+            // A key pressed and released in one frame, as the window reports one ("Escape", "A").
+            {"key",
+             [](Context& c, const Args& a) {
+                 c.host.engine().input().keyDown(a[0]);
+                 pointerFrame(c);
+             }},
             {"move",
              [](Context& c, const Args& a) {
                  c.host.engine().input().pointerMove({float(a.number(0)), float(a.number(1))});

@@ -85,6 +85,7 @@ const std::vector<CommandSyntax>& scriptCommands() {
         {"press", "press X Y", 2, 2, {K::Coordinate, K::Coordinate}},
         {"move", "move X Y", 2, 2, {K::Coordinate, K::Coordinate}},
         {"release", "release", 0, 0, {}},
+        {"key", "key NAME", 1, 1, {}},
         {"drag",
          "drag X1 Y1 X2 Y2 SECONDS",
          5,

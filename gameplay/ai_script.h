@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/physics/physics.h"
+#include "engine/ui/widgets.h"
 #include "gameplay/obj_base.h"
 #include "gameplay/queue_control.h"
 
@@ -12,6 +13,7 @@ class AIScript : public ObjBase {
 public:
     AIScript() : ObjBase(FixedUpdate) {}
     bool IsPlay = false;
+    engine::Text* LvText = nullptr;  // its "LV." label, on its own node once the model is built
 
     void Init(const ObjData& Data) override;
     /// Starts crossing `queue` from its left end (ToL) or its right end.

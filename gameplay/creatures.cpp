@@ -96,6 +96,7 @@ void AIScript::Init(const ObjData& Data) {
     coll->Init();
     coll->TrmCanvas->setParent(&node());
     coll->LvText->setText("LV." + std::to_string(Data.Grade));
+    LvText = coll->LvText;
     coll->TrmHP->setActive(false);
     _SkeletonGraphic = coll->SkinnedMeshRenderer->get<engine::Armature>();
     model.remove(*coll);  // AI models never react to contacts; only the player's model does

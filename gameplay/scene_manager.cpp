@@ -1,8 +1,11 @@
 #include "gameplay/scene_manager.h"
 
+#include <algorithm>
+
 #include "ads/ads_center.h"
 #include "engine/engine.h"
 #include "gameplay/ai_script.h"
+#include "gameplay/obj_coll.h"
 #include "gameplay/object_pool.h"
 #include "gameplay/player_script.h"
 #include "gameplay/props.h"
@@ -72,6 +75,7 @@ void SceneManager::MoveCamera() {
 }
 
 void SceneManager::update(float) {
+    SettleLabels();
     if (!IsMoveCamera) return;
     const float s = SceneTransform->localScale();
     const float target = levelData.CameraY;
@@ -82,6 +86,37 @@ void SceneManager::update(float) {
     if (playerScript->Grade() > 6) AdsCenter::Instance().PlayReward({});
     playerScript->PlayerInvincible();
     GetAITouch();
+}
+
+void SceneManager::SettleLabels() {
+    using Label = LvLabel;
+    std::vector<Label>& labels = labels_;  // kept between frames, so a frame allocates nothing
+    labels.clear();
+    auto add = [&](engine::Text* text, int rank) {
+        if (!text || !text->node().activeInHierarchy()) return;
+        // The words fill about the middle half of the label's box.
+        engine::WorldRect box = text->node().worldRect();
+        box.min.x += box.size.x * 0.2f;
+        box.size.x *= 0.6f;
+        labels.push_back({text, rank, box});
+    };
+    if (PlayerScript* p = playerScript.get(); p && p->Coll()) add(p->Coll()->LvText, 0);
+    for (AIScript* ai : mowaI) add(ai->LvText, ai->Grade());
+    std::stable_sort(labels.begin(), labels.end(),
+                     [](const Label& a, const Label& b) { return a.rank < b.rank; });
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const auto& a = labels[i].box;
+        bool clear = true;
+        for (size_t j = 0; j < i && clear; ++j) {
+            if (labels[j].text->color().a == 0) continue;
+            const auto& b = labels[j].box;
+            clear = a.min.x >= b.min.x + b.size.x || b.min.x >= a.min.x + a.size.x ||
+                    a.min.y >= b.min.y + b.size.y || b.min.y >= a.min.y + a.size.y;
+        }
+        engine::Color c = labels[i].text->color();
+        c.a = clear ? 1.0f : 0.0f;
+        labels[i].text->setColor(c);
+    }
 }
 
 void SceneManager::GetAITouch() {

@@ -4,10 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/node.h"
 #include "engine/time/routine.h"
 #include "gameplay/data.h"
 #include "gameplay/queue_control.h"
 #include "shell/singleton.h"
+
+namespace engine {
+class Text;
+}
 
 namespace quorl {
 
@@ -60,11 +65,20 @@ public:
     const std::vector<int>& GetRandom(int U, int count);
 
     void update(float dt) override;
+    /// Keeps the "LV." labels readable where creatures bunch: the player's label, then the smaller
+    /// creatures' first; a label that would overlap one already shown gives way (turns clear).
+    void SettleLabels();
 
     /// The top grade (the number of grade records).
     static int TopGrade();
 
 private:
+    struct LvLabel {
+        engine::Text* text;
+        int rank;
+        engine::WorldRect box;
+    };
+    std::vector<LvLabel> labels_;
     /// A uniformly drawn lane that passes `ok`, or nullptr when none does (the batch drops the rest).
     template <class Ok>
     QueueControl* PickLane(Ok ok);

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <memory>
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include "ads/ads_boot.h"
 #include "ads/ads_center.h"
 #include "ads/ads_controller.h"
@@ -13,7 +16,9 @@
 #include "ads/max_adapters.h"
 #include "ads/max_sdk.h"
 #include "ads/remote_config_manager.h"
+#include "ads/sdk/ad_overlay.h"
 #include "ads/settings.h"
+#include "engine/render/text_renderer.h"
 #include "engine/ui/widgets.h"
 #include "shell/quorl_game_manager.h"
 #include "tests/support/game_fixture.h"
@@ -405,6 +410,46 @@ TEST_F(AdsTest, TheOverlayTakesAllInputAndItsCloseButtonWorks) {
     frames(1);
     EXPECT_FALSE(sdk.showing());
     EXPECT_EQ(eng().modalRoot(), nullptr);
+}
+
+// Every product's card: its words, drawn at one pixel per canvas unit, fit their boxes, and the
+// creative is marked as a test ad without naming its unit.
+TEST_F(AdsTest, TheCardsWordsFitTheirBoxesAndTheAdIsMarkedAsATest) {
+    initShell();
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    {
+        engine::TextRenderer labels(renderer);
+        adsdk::AdOverlay overlay(readySdk(), eng());
+        for (int show = 0; show < 3; ++show) {
+            overlay.show(show == 0 ? adsdk::AdKind::Rewarded : adsdk::AdKind::Interstitial, "unit-4711");
+            frames(1);
+            engine::Node* root = eng().scene().findPath("AdOverlay");
+            ASSERT_NE(root, nullptr);
+            bool marked = false;
+            std::vector<engine::Node*> open{root};
+            while (!open.empty()) {
+                engine::Node* n = open.back();
+                open.pop_back();
+                for (engine::Node* c : n->children()) open.push_back(c);
+                const auto* t = n->get<engine::Text>();
+                if (!t || t->text().empty()) continue;
+                SCOPED_TRACE(n->name() + ": " + t->text());
+                EXPECT_EQ(t->text().find("4711"), std::string::npos);
+                marked |= t->text() == "Test ad";
+                const auto* label = labels.label(*t, 1);
+                ASSERT_NE(label, nullptr);
+                EXPECT_LE(label->w - 2 * label->outline, int(n->rectSize().x));
+                EXPECT_LE(label->h - 2 * label->outline, int(n->rectSize().y) + 4);
+            }
+            EXPECT_TRUE(marked);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    TTF_Quit();
 }
 
 TEST_F(AdsTest, LoadsFinishOnThePresentationClockWhileTheGameIsFrozen) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -235,15 +236,16 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         {"Art/Routes/reel1", 160, 800},           {"Art/Routes/reel2", 160, 800},
         {"Art/UI/Screens/boot_bg", 720, 1280},    {"Art/UI/Screens/button_green", 400, 120},
         {"Art/UI/Screens/button_blue", 400, 120}, {"Art/UI/Screens/button_orange", 400, 120},
-        {"Art/UI/Screens/button_grey", 280, 90},  {"Art/UI/Screens/ad_mark", 64, 64},
+        {"Art/UI/Screens/button_grey", 300, 100}, {"Art/UI/Screens/ad_mark", 64, 64},
         {"Art/UI/Screens/bar_frame", 520, 48},    {"Art/UI/Screens/bar_fill", 500, 30},
         {"Art/UI/Screens/reel_frame", 600, 260},  {"Art/UI/Screens/ring_bg", 300, 300},
         {"Art/UI/Screens/ring_fill", 300, 300},   {"Art/UI/Screens/board", 640, 620},
         {"Art/UI/Screens/row", 600, 70},          {"Art/UI/Screens/row_player", 600, 70},
-        {"Art/UI/Screens/close", 80, 80},         {"Art/UI/Screens/switch_on", 120, 64},
+        {"Art/UI/Screens/close", 96, 96},         {"Art/UI/Screens/switch_on", 120, 64},
         {"Art/UI/Screens/switch_off", 120, 64},   {"Art/UI/Screens/icon_music", 64, 64},
         {"Art/UI/Screens/icon_sound", 64, 64},    {"Art/UI/Screens/icon_vibration", 64, 64},
-        {"Art/UI/Screens/icon_settings", 64, 64}, {"Art/UI/Screens/lock", 64, 64},
+        {"Art/UI/Screens/icon_settings", 64, 64}, {"Art/UI/Screens/icon_pause", 64, 64},
+        {"Art/UI/Screens/icon_back", 64, 64},     {"Art/UI/Screens/lock", 64, 64},
         {"Art/UI/Screens/shade", 16, 16},
     };
     for (const Case& c : fixed) {
@@ -277,6 +279,13 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         {"garden", 300, 80},
         {"reef", 300, 80},
         {"leaderboard", 300, 80},
+        {"kill", 300, 80},
+        {"kills", 300, 80},
+        {"tap", 300, 80},
+        {"incoming_title", 480, 100},
+        {"paused_title", 480, 100},
+        {"resume", 300, 80},
+        {"end_run", 300, 80},
     };
     for (const Case& c : words) {
         SCOPED_TRACE(c.path);
@@ -296,6 +305,105 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
             EXPECT_GT(ink, c.w * c.h / 20) << (i == 0 ? "_en" : "_cn") << " is nearly empty";
         }
         EXPECT_NE(lang[0].rgba, lang[1].rgba);
+    }
+}
+
+// Words are pictures in both languages: no English picture without its Chinese twin, nor the
+// other way round, anywhere in the art.
+TEST(ScreenArtTest, EveryLocalisedPictureHasItsTwin) {
+    int pairs = 0;
+    for (const auto& f :
+         std::filesystem::recursive_directory_iterator(std::string(QUORL_SOURCE_ASSETS) + "/Art")) {
+        const std::string name = f.path().filename().string();
+        for (const auto& [mine, twin] : {std::pair{"_en.png", "_cn.png"}, std::pair{"_cn.png", "_en.png"}}) {
+            if (name.size() < 7 || name.compare(name.size() - 7, 7, mine) != 0) continue;
+            const auto other = f.path().parent_path() / (name.substr(0, name.size() - 7) + twin);
+            EXPECT_TRUE(std::filesystem::exists(other)) << f.path() << " has no " << other.filename();
+            pairs += mine[1] == 'e';
+        }
+    }
+    EXPECT_GT(pairs, 20);
+}
+
+// Every button of every screen is at least a thumb (96 canvas px) each way, and a picture drawn
+// unsliced on it reaches its box's edges, so what a player sees is what a press hits.
+TEST(ScreenArtTest, EveryButtonIsAThumbWideAndDrawnToItsBox) {
+    int buttons = 0;
+    for (const auto& file :
+         std::filesystem::directory_iterator(std::string(QUORL_SOURCE_ASSETS) + "/Prefabs/UI")) {
+        std::ifstream in(file.path());
+        const nlohmann::json screen = nlohmann::json::parse(in);
+        std::vector<const nlohmann::json*> open{&screen};
+        while (!open.empty()) {
+            const nlohmann::json& n = *open.back();
+            open.pop_back();
+            if (!n.is_object()) continue;
+            if (const auto kids = n.find("children"); kids != n.end())
+                for (const auto& c : *kids) open.push_back(&c);
+            const auto comps = n.value("components", nlohmann::json::array());
+            const bool button = std::any_of(comps.begin(), comps.end(),
+                                            [](const auto& c) { return c.at("type") == "Button"; });
+            const auto rect = n.value("rect", nlohmann::json::object());
+            if (!button || rect.contains("anchorMin")) continue;
+            ++buttons;
+            SCOPED_TRACE(file.path().filename().string() + ": " + n.at("name").get<std::string>());
+            const auto size = rect.value("size", nlohmann::json::array({0, 0}));
+            const float w = size[0].get<float>(), h = size[1].get<float>();
+            EXPECT_GE(std::min(w, h), 96);
+            for (const auto& c : comps) {
+                if (c.at("type") != "Image" || !c.contains("picture") || c.contains("slice")) continue;
+                const Picture p = loadPicture(c.at("picture"));
+                int x0 = p.w, x1 = -1, y0 = p.h, y1 = -1;
+                for (int y = 0; y < p.h; ++y)
+                    for (int x = 0; x < p.w; ++x)
+                        if (p.at(x, y)[3] > 8)
+                            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y),
+                            y1 = std::max(y1, y);
+                EXPECT_GE(float(x1 - x0 + 1) / float(p.w) * w, 0.9f * w) << c.at("picture");
+                EXPECT_GE(float(y1 - y0 + 1) / float(p.h) * h, 0.9f * h) << c.at("picture");
+            }
+        }
+    }
+    EXPECT_GT(buttons, 10);
+}
+
+// The start screen's reels sit in the frame's windows: each reel's corners fall on the frame's cut-out
+// windows, and the frame is drawn just beyond the reel's sides.
+TEST(ScreenArtTest, StartScreenReelsFillTheFramesWindows) {
+    std::ifstream in(std::string(QUORL_SOURCE_ASSETS) + "/Prefabs/UI/StartUI.json");
+    const nlohmann::json screen = nlohmann::json::parse(in);
+    auto rectOf = [&](const char* name) {
+        for (const auto& child : screen.at("children"))
+            if (child.at("name") == name) return child.at("rect");
+        ADD_FAILURE() << "no " << name;
+        return nlohmann::json{{"size", {0, 0}}, {"pos", {0, 0}}};
+    };
+    const Picture frame = loadPicture("Art/UI/Screens/reel_frame");
+    const auto frameRect = rectOf("ReelFrame");
+    ASSERT_EQ(frame.w, frameRect["size"][0].get<int>());
+    ASSERT_EQ(frame.h, frameRect["size"][1].get<int>());
+    const float fx = frameRect["pos"][0].get<float>(), fy = frameRect["pos"][1].get<float>();
+    // A canvas point (y up, centred) as a pixel of the frame's picture (y down).
+    auto alpha = [&](float x, float y) {
+        const int px = int(std::floor(x - fx + frame.w / 2.0f)),
+                  py = int(std::floor(frame.h / 2.0f - (y - fy)));
+        if (px < 0 || py < 0 || px >= frame.w || py >= frame.h) return -1;
+        return int(frame.at(px, py)[3]);
+    };
+    for (const char* name : {"RawImage1", "RawImage2", "RawImage3"}) {
+        SCOPED_TRACE(name);
+        const auto r = rectOf(name);
+        const float cx = r["pos"][0].get<float>(), cy = r["pos"][1].get<float>();
+        const float hw = r["size"][0].get<float>() / 2, hh = r["size"][1].get<float>() / 2;
+        // The windows are clear across the middle and shaded towards the top and bottom.
+        for (float sx : {-1.0f, 1.0f}) {
+            EXPECT_EQ(alpha(cx + sx * (hw - 1), cy), 0) << "side " << sx;
+            EXPECT_GT(alpha(cx + sx * (hw + 6), cy), 200) << "no frame beside side " << sx;
+            for (float sy : {-1.0f, 1.0f})
+                EXPECT_LT(alpha(cx + sx * (hw - 4), cy + sy * (hh - 4)), 160) << "corner " << sx << "," << sy;
+        }
+        for (float sy : {-1.0f, 1.0f})
+            EXPECT_GT(alpha(cx, cy + sy * (hh + 6)), 200) << "no frame beyond " << sy;
     }
 }
 

@@ -91,6 +91,7 @@ TEST_F(CommandLine, ABadStartIsOneLineAndExitOneAndCreatesNothing) {
         {{"--headless", "--seed", "0x10"}, headless, "--seed: expected an integer"},
         {{"--headless", "--seed", "1e3"}, headless, "--seed: expected an integer"},
         {{"--headless", "--screen", "720abcx1280"}, headless, "--screen: expected WxH"},
+        {{"--window", "450x"}, headless, "--window: expected WxH (16 to 8192), got '450x'"},
         {{"--headless", "--pref", "NowLevel"}, headless, "--pref: expected KEY=VALUE"},
         {{"--headless", "--pref", "=2"}, headless, "--pref: expected KEY=VALUE"},
         {{"--headless", "--pref", "NowLevel=2147483648"}, headless, "--pref: expected KEY=VALUE"},

@@ -284,6 +284,35 @@ TEST_F(RunTest, ATideUnderWayGoesOnAddingCreaturesAfterThePlayerReachesTheTop) {
     EXPECT_GT(logCount("生成多余"), before);
 }
 
+// Where creatures bunch, the smaller creature's "LV." label stays and the bigger's gives way; apart,
+// both show again.
+TEST_F(RunTest, BunchedLabelsGiveWayToTheSmallerCreatures) {
+    quietRun(1);
+    auto& pool = ObjectPool::Instance();
+    AIScript* small = pool.GetAI(1);
+    AIScript* big = pool.GetAI(7);
+    ASSERT_TRUE(small && big && small->LvText && big->LvText);
+    auto label = [](AIScript* ai) -> engine::Text& { return *ai->LvText; };
+    const engine::Vec2 away = player().node().worldPosition() + engine::Vec2{0, 600};
+    for (AIScript* ai : {small, big}) {
+        ai->node().setActive(true);
+        sm().mowaI.push_back(ai);
+    }
+    small->node().setWorldPosition(away);
+    // The big one placed so its label lands on the small one's.
+    big->node().setWorldPosition(big->node().worldPosition() + label(small).node().worldPosition() -
+                                 label(big).node().worldPosition());
+    sm().SettleLabels();
+    EXPECT_EQ(label(small).color().a, 1);
+    EXPECT_EQ(label(big).color().a, 0);
+    EXPECT_EQ(player().Coll()->LvText->color().a, 1);
+
+    big->node().setWorldPosition(away + engine::Vec2{400, 0});
+    sm().SettleLabels();
+    EXPECT_EQ(label(small).color().a, 1);
+    EXPECT_EQ(label(big).color().a, 1);
+}
+
 TEST_F(RunTest, ThePoolReusesTheOldestFirstPerRouteAndFilesEachOnce) {
     quietRun(1);
     auto& pool = ObjectPool::Instance();

@@ -257,6 +257,20 @@ TEST_F(ScreensTest, TheSpinNeedsTheRewardEarned) {
     EXPECT_FALSE(input(start()));
 }
 
+// The streak reads "1 KILL", then "2 KILLS", in the record's language.
+TEST_F(ScreensTest, TheKillStreakSaysKillForOneAndKillsForMore) {
+    startRun(1);
+    quiet();
+    GamUI& hud = *gc().FindUI<GamUI>("GamUI");
+    auto caption = [&] { return part(hud, "Kill/Caption").get<engine::Image>()->picture()->path; };
+    hud.PlayKill();
+    EXPECT_EQ(part(hud, "Kill/Count").get<engine::Text>()->text(), "1");
+    EXPECT_EQ(caption(), "Art/UI/Text/kill" + eng().resources().localisedSuffix());
+    hud.PlayKill();
+    hud.PlayKill();
+    EXPECT_EQ(caption(), "Art/UI/Text/kills" + eng().resources().localisedSuffix());
+}
+
 TEST_F(ScreensTest, TheReviveScreenFreezesThePlayAndCountsDownInTenthsOfRealSeconds) {
     startRun(1);
     quiet();

@@ -21,7 +21,8 @@ WindowEvent event(Kind kind, Vec2 position = {}, int64_t id = 1) {
     return e;
 }
 
-// Away is unfocused or off screen; back on screen is back even with no focus given.
+// Away is unfocused or off screen; back on screen after being off it is back even with no focus
+// given, and nothing else but the focus is.
 TEST(WindowPresence, FollowsFocusAndVisibility) {
     struct Case {
         std::vector<Kind> events;
@@ -37,6 +38,10 @@ TEST(WindowPresence, FollowsFocusAndVisibility) {
         {{Kind::FocusGained, Kind::FocusLost}, true},
         {{Kind::Hidden, Kind::Shown, Kind::FocusLost}, true},
         {{Kind::FocusLost, Kind::Resized, Kind::Exposed, Kind::MouseDown}, true},
+        // A show with nothing hidden before it is no return: the focus is still elsewhere.
+        {{Kind::FocusLost, Kind::Shown}, true},
+        {{Kind::FocusLost, Kind::Shown, Kind::Hidden, Kind::Shown}, false},
+        {{Kind::Hidden, Kind::Shown, Kind::FocusLost, Kind::Shown}, true},
     };
     for (const Case& c : cases) {
         WindowPresence p;

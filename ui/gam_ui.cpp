@@ -7,6 +7,8 @@
 #include "gameplay/player_script.h"
 #include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"
+#include "ui/global_canvas.h"
+#include "ui/pause_ui.h"
 #include "ui/screen_parts.h"
 
 namespace quorl {
@@ -49,8 +51,12 @@ void GamUI::Init() {
     DoubleEXTram = &child(root, "DoubleEX");
     DoubleEXText = &firstLabel("DoubleEX");
     BombBut->onClick.add(*this, [this] { OnBombBut(); });
+    widget<engine::Button>(child(root, "PauseBut"), "Button").onClick.add(*this, [this] { OnPauseBut(); });
     KillTram = &child(root, "Kill");
     KillText = &firstLabel("Kill");
+    engine::Node* caption = KillTram->find("Caption");
+    if (!caption) throw engine::AssetError("Prefabs/UI/GamUI: \"Kill\" needs a \"Caption\"");
+    KillCaption = &widget<engine::Image>(*caption, "Image");
     KillTram->setActive(false);
     Warning = &widget<engine::Image>(child(root, "warning"), "Image");
 }
@@ -66,6 +72,16 @@ void GamUI::Open() {
     EXSlider->setValue(0);
     EvolutionSlider->setValue(0);
     OnAction();
+}
+
+void GamUI::update(float) {
+    if (eng().input().keyPressedThisFrame("Escape")) OnPauseBut();
+}
+
+void GamUI::OnPauseBut() {
+    if (!PauseUI::CanPause()) return;
+    AudioManager::Instance().Play("选择");
+    GlobalCanvas::Instance().OpenUI("PauseUI", UILayer::Top);
 }
 
 void GamUI::Close() {
@@ -98,6 +114,11 @@ void GamUI::DoWarning() {
 void GamUI::PlayKill() {
     ++KillCount;
     KillText->setText(std::to_string(KillCount));
+    if (KillCount <= 2) {
+        auto& res = eng().resources();
+        const char* word = KillCount == 1 ? "Art/UI/Text/kill" : "Art/UI/Text/kills";
+        KillCaption->setPicture(res.picture(word + res.localisedSuffix(), "Prefabs/UI/GamUI"));
+    }
     auto& tw = eng().tweens();
     tw.killAll(*KillTram);
     KillTram->setActive(true);

@@ -11,6 +11,11 @@ namespace quorl {
 /// button and the countdowns of the two timed boosts.
 class GamUI : public UIBase, public Screen {
 public:
+    GamUI() : UIBase(Update) {}
+    /// Escape pauses, as the pause button does.
+    void update(float dt) override;
+    /// Opens the pause screen when a pause may open.
+    void OnPauseBut();
     void ReportState(StateValue::Fields& state) const override;
     void Init() override;
     void Open() override;
@@ -56,6 +61,7 @@ private:
     engine::Image* Warning = nullptr;
     engine::Node* KillTram = nullptr;
     engine::Text* KillText = nullptr;
+    engine::Image* KillCaption = nullptr;  // "KILL" for one, "KILLS" for more
     int KillCount = 0;
     float WaitKillTime = 0;
     bool IsKillTime = false;

@@ -18,7 +18,7 @@ T& widgetOf(engine::Node& panel, const char* name, const char* what) {
 }
 }  // namespace
 
-void SettingsPanel::Init(engine::Node& panel, engine::Component& owner) {
+void SettingsPanel::Init(engine::Node& panel, engine::Component& owner, bool closable) {
     panel_ = &panel;
     music_ = &widgetOf<engine::Toggle>(panel, "Music", "Toggle");
     sound_ = &widgetOf<engine::Toggle>(panel, "Sound", "Toggle");
@@ -35,7 +35,8 @@ void SettingsPanel::Init(engine::Node& panel, engine::Component& owner) {
         GameTools::SetVibration(on);
         VibrateController::Instance().SetVibrate(on);
     });
-    widgetOf<engine::Button>(panel, "CloseBut", "Button").onClick.add(owner, [this] { Close(); });
+    if (closable)
+        widgetOf<engine::Button>(panel, "CloseBut", "Button").onClick.add(owner, [this] { Close(); });
     panel.setActive(false);
 }
 

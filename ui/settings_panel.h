@@ -7,9 +7,9 @@ namespace quorl {
 /// the player record at once and applied at once, and its "CloseBut".
 class SettingsPanel {
 public:
-    /// Finds the panel's switches under `panel` and wires them (and its close button) with `owner`
-    /// as their listeners' owner; the panel starts hidden.
-    void Init(engine::Node& panel, engine::Component& owner);
+    /// Finds the panel's switches under `panel` and wires them (and, when `closable`, its close
+    /// button) with `owner` as their listeners' owner; the panel starts hidden.
+    void Init(engine::Node& panel, engine::Component& owner, bool closable = true);
     /// Shows the panel with the switches as stored.
     void Open();
     void Close();

@@ -36,6 +36,7 @@ void StartUI::Init() {
     PlayBut->onClick.add(*this, [this] { OnPlayBut(); });
     AdsBut = &button(root, "AdsBut");
     AdsBut->onClick.add(*this, [this] { OnRewardBut(); });
+    button(root, "MenuBut").onClick.add(*this, [this] { OnMenuBut(); });
 }
 
 void StartUI::Open() {
@@ -86,8 +87,19 @@ void StartUI::RewardGrade() {
     play = true;
 }
 
+void StartUI::OnMenuBut() {
+    // Not while the reels spin: the run they choose is about to start.
+    if (play || !canvasGroup || !canvasGroup->inputEnabled()) return;
+    AudioManager::Instance().Play("选择");
+    GlobalCanvas::Instance().OpenUI("MainMenuUI", UILayer::Middle);
+    Close();
+}
+
 void StartUI::update(float) {
-    if (play) RandomAnim();
+    if (play)
+        RandomAnim();
+    else if (eng().input().keyPressedThisFrame("Escape") && node().activeSelf())
+        OnMenuBut();
 }
 
 void StartUI::RandomAnim() {

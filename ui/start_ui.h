@@ -21,6 +21,8 @@ public:
     void OnPlayBut();
     /// Asks for the rewarded ad; RewardGrade runs only when its reward is earned.
     void OnRewardBut();
+    /// Back to the main menu (as after the boot; its one-time set-up is not run again).
+    void OnMenuBut();
     /// Draws the bonus and sets the reels spinning (input off, the screen stays visible).
     void RewardGrade();
     /// Eases the reels towards their targets; when all three are there, starts the run.

@@ -17,11 +17,11 @@ struct Product {
     engine::Color top, bottom, accent;
 };
 constexpr Product kProducts[] = {
-    {"Fizzleberry", "Sparkling berry water. Zero sugar, all fizz.", "GET 20% OFF", rgb(255, 110, 150),
+    {"Fizzleberry", "Sparkling berry water.\nZero sugar, all fizz.", "GET 20% OFF", rgb(255, 110, 150),
      rgb(120, 40, 160), rgb(255, 214, 64)},
-    {"Pocket Loom", "Knit a scarf in a week with five-minute lessons.", "INSTALL", rgb(64, 196, 170),
+    {"Pocket Loom", "Knit a scarf in a week\nwith five-minute lessons.", "INSTALL", rgb(64, 196, 170),
      rgb(24, 80, 120), rgb(255, 160, 64)},
-    {"Comet Kart", "Race your friends across the rings of Saturn.", "PLAY FREE", rgb(90, 140, 255),
+    {"Comet Kart", "Race your friends across\nthe rings of Saturn.", "PLAY FREE", rgb(90, 140, 255),
      rgb(20, 24, 72), rgb(120, 255, 160)},
 };
 constexpr float kCloseSize = 112;
@@ -66,7 +66,8 @@ void AdOverlay::build() {
                        "", 24, rgb(130, 134, 150), false, engine::TextAlign::Left);
     product_ = &text(rectNode(scene, "Product", &card, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 80}, {0, -520}), "",
                      64, rgb(30, 32, 44), true, engine::TextAlign::Left);
-    tagline_ = &text(rectNode(scene, "Tagline", &card, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 80}, {0, -600}), "",
+    // Two short lines, so the longest keeps clear of the card's edge.
+    tagline_ = &text(rectNode(scene, "Tagline", &card, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 76}, {0, -600}), "",
                      25, rgb(80, 84, 100), false, engine::TextAlign::Left);
     engine::Node& stars = rectNode(scene, "Rating", &card, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 44}, {0, -680});
     text(stars, "★★★★★  4.8  ·  120k ratings", 26, rgb(240, 170, 30), true, engine::TextAlign::Left);
@@ -78,8 +79,12 @@ void AdOverlay::build() {
     actionBg.setSliceBorder(24);
     action_ = &text(fill(scene, "Label", actionNode), "", 40, rgb(255, 255, 255), true);
 
-    unit_ = &text(rectNode(scene, "AdUnit", &root, {0, 0}, {1, 0}, {0.5f, 0}, {-40, 40}, {0, 60}), "", 22,
-                  rgb(150, 155, 170), false);
+    // A simulated ad says so in a corner of its picture; which unit it stands for is the log's business.
+    engine::Node& mark = rectNode(scene, "TestAd", &art, {0, 1}, {0, 1}, {0, 1}, {130, 40}, {12, -12});
+    auto& markBg = image(mark, rgb(0, 0, 0, 0.45f));
+    markBg.setPicture(engine_.resources().tryPicture("Art/UI/panel"));
+    markBg.setSliceBorder(16);
+    text(fill(scene, "Label", mark), "Test ad", 22, rgb(255, 255, 255), true);
 
     // Top right: the countdown pill and the close button.
     engine::Node& pill = rectNode(scene, "CountdownPill", &root, {1, 1}, {1, 1}, {1, 1}, {290, 72},
@@ -97,7 +102,7 @@ void AdOverlay::build() {
     button.onClick.add(button, [this] { sdk_.closeShowing(); });
 }
 
-void AdOverlay::show(AdKind kind, const std::string& unit) {
+void AdOverlay::show(AdKind kind, const std::string&) {
     if (!root_) build();
     kind_ = kind;
     const Product& p = kProducts[shows_++ % std::size(kProducts)];
@@ -112,7 +117,6 @@ void AdOverlay::show(AdKind kind, const std::string& unit) {
     action_->setText(p.action);
     action_->node().parent()->get<engine::Image>()->setColor(p.bottom);
     kindLabel_->setText(kind == AdKind::Rewarded ? "Sponsored · watch to earn your reward" : "Sponsored");
-    unit_->setText(std::string(kindName(kind)) + " ad unit " + unit);
     root_->setActive(true);
 }
 

@@ -14,7 +14,7 @@ class Text;
 namespace adsdk {
 
 /// The full-screen ad: a scene root "AdOverlay" drawn above everything, with a made-up product
-/// card, the unit id, a countdown "AdCountdown" and a close button "AdClose" in the top corner.
+/// card marked "Test ad", a countdown "AdCountdown" and a close button "AdClose" in the top corner.
 class AdOverlay {
 public:
     AdOverlay(MediationSdk& sdk, engine::Engine& engine);
@@ -30,7 +30,7 @@ private:
     MediationSdk& sdk_;
     engine::Engine& engine_;
     engine::Ref<engine::Node> root_;
-    engine::Ref<engine::Text> countdown_, unit_, product_, tagline_, kindLabel_, action_;
+    engine::Ref<engine::Text> countdown_, product_, tagline_, kindLabel_, action_;
     engine::Ref<engine::Node> art_;
     AdKind kind_ = AdKind::Interstitial;
     unsigned shows_ = 0;

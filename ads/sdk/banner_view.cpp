@@ -36,7 +36,7 @@ BannerView::BannerView(MediationSdk& sdk, engine::Engine& engine) : sdk_(sdk), e
     ctaBg.setSliceBorder(24);
     text(fill(scene, "Label", cta), "OPEN", 26, rgb(40, 30, 10), true);
 
-    text(rectNode(scene, "AdUnit", &strip, {1, 0}, {1, 0}, {1, 0}, {220, 24}, {-16, 2}), "", 14,
+    text(rectNode(scene, "TestAd", &strip, {1, 0}, {1, 0}, {1, 0}, {220, 24}, {-16, 2}), "Test ad", 14,
          rgb(130, 136, 150), false, engine::TextAlign::Right);
     engine::Node& badge = rectNode(scene, "AdBadge", &strip, {0, 1}, {0, 1}, {0, 1}, {40, 24}, {0, 0});
     image(badge, rgb(255, 196, 60));
@@ -52,11 +52,9 @@ void BannerView::refresh() {
     engine::Node* root = root_.get();
     if (!root) return;
     const MediationSdk::BannerState* shown = nullptr;
-    std::string unit;
     for (const auto& [id, b] : sdk_.banners())
         if (b.shown) {
             shown = &b;
-            unit = id;
             break;
         }
     root->setActive(shown != nullptr);
@@ -68,7 +66,6 @@ void BannerView::refresh() {
     r.anchorMax = {1, top ? 1.0f : 0.0f};
     r.pivot = {0.5f, top ? 1.0f : 0.0f};
     strip->get<engine::Image>()->setColor(shown->background);
-    strip->find("AdUnit")->get<engine::Text>()->setText(unit);
 }
 
 }  // namespace adsdk

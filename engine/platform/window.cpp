@@ -38,7 +38,10 @@ void WindowPresence::apply(WindowEvent::Kind kind) {
             minimised = true;
             break;
         case Kind::Shown:
-            minimised = unfocused = false;
+            // Back from hidden or minimised is back, focus or not; a show of a window that never
+            // went (a window manager's state change, a maximise) leaves the focus as it was.
+            if (minimised) unfocused = false;
+            minimised = false;
             break;
         default:
             break;

@@ -40,7 +40,7 @@ struct WindowEvent {
         TouchDown,
         TouchMove,
         TouchUp,
-        Key,  // `key`: a letter key's name, "A" to "Z"
+        Key,  // `key`: a letter key's name, "A" to "Z", or "Escape"
     };
     Kind kind = Kind::Exposed;
     Vec2 position;   // pointer events
@@ -50,8 +50,10 @@ struct WindowEvent {
 };
 
 /// The focus policy: whether the window is away (unfocused, or off screen), as events move it.
-/// Back on screen is back, focused or not: a bare X server gives no focus to a window mapped again,
-/// and a game stuck paused there is worse.
+/// Losing the focus or going off screen is away; the focus gained is back, and so is a window
+/// restored or shown after it was hidden or minimised, focused or not (a bare X server gives no
+/// focus to a window mapped again, and a game stuck paused there is worse). Nothing else is back:
+/// not an expose, a move or a resize, nor a show of a window that was never hidden.
 struct WindowPresence {
     bool unfocused = false, minimised = false;  // a window starts focused and shown
     /// Whether losing the focus sends the window away (a desktop window's rule; a page is away

@@ -122,8 +122,12 @@ bool SdlWindow::translate(const SDL_Event& ev, WindowEvent& out) {
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
                 return false;
             }
-            if (k < SDLK_a || k > SDLK_z) return false;
             out.kind = Kind::Key;
+            if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
+                out.key = "Escape";  // a phone's back gesture arrives as AC Back
+                return true;
+            }
+            if (k < SDLK_a || k > SDLK_z) return false;
             out.key.assign(1, char('A' + (k - SDLK_a)));
             return true;
         }

@@ -83,7 +83,7 @@ Image barFrame() {
 // The slot machine's face: three windows 160 x 160 with their tops at y = 50, left edges at x = 30, 210, 390.
 Image reelFrame() {
     const int w = 600, h = 260, win = 160, wy = 50;
-    const int wx[3] = {30, 210, 390};
+    const int wx[3] = {30, 220, 410};  // three windows evenly spaced, 30 px from either side
     Image img(w, h);
     auto outer = [&](float x, float y) { return roundedBox(x, y, w / 2.0f, h / 2.0f, w / 2.0f - 2, h / 2.0f - 2, 34); };
     auto window = [&](float x, float y, float grow) {
@@ -163,12 +163,13 @@ void roundBadge(Image& img, float r, float drop, float rim, Rgba top, Rgba botto
               [&](float, float y) { return lerp(top, bottom, smoothstep(y0, y1, y)); }, 1.2f);
 }
 
+// Drawn at the size of its hit box, the badge filling it.
 Image closeButton() {
-    Image img(80, 80);
-    const float c = 40;
-    roundBadge(img, 35, 3, 3, rgb(0xf27a68), rgb(0xc8382c), 8, 72);
+    Image img(96, 96);
+    const float c = 48;
+    roundBadge(img, 44, 3, 3, rgb(0xf27a68), rgb(0xc8382c), 8, 88);
     auto cross = [=](float x, float y) {
-        return std::min(segmentDistance(x, y, c - 13, c - 13, c + 13, c + 13), segmentDistance(x, y, c - 13, c + 13, c + 13, c - 13)) - 5;
+        return std::min(segmentDistance(x, y, c - 16, c - 16, c + 16, c + 16), segmentDistance(x, y, c - 16, c + 16, c + 16, c - 16)) - 6;
     };
     img.field([&](float x, float y) { return cross(x, y) - 3; }, kInk, 1.2f);
     img.field(cross, rgb(0xffffff), 1.2f);
@@ -209,6 +210,19 @@ Image iconMusic() {
         d = unite(d, segmentDistance(x, y, 50, 40, 50, 9) - 2.6f);
         d = unite(d, segmentDistance(x, y, 26, 15, 50, 9) - 5.0f);  // the beam
         return d;
+    });
+}
+
+Image iconPause() {
+    return glyph(64, [](float x, float y) { return unite(roundedBox(x, y, 23, 32, 6, 17, 2), roundedBox(x, y, 41, 32, 6, 17, 2)); });
+}
+
+// A left arrow: back to the menu.
+Image iconBack() {
+    return glyph(64, [](float x, float y) {
+        const float shaft = roundedBox(x, y, 36, 32, 14, 4.5f, 2);
+        const float head = std::max(std::fabs(y - 32) - (x - 12) * 0.9f, x - 34);
+        return unite(shaft, head);
     });
 }
 
@@ -329,6 +343,13 @@ const Caption kCaptions[] = {
     {"garden", "Garden", "花园", Look::Label},
     {"reef", "Reef", "珊瑚礁", Look::Label},
     {"leaderboard", "LEADERBOARD", "排行榜", Look::Title},
+    {"kill", "KILL", "击杀", Look::Label},
+    {"kills", "KILLS", "击杀", Look::Label},
+    {"tap", "TAP!", "点击！", Look::Button},
+    {"incoming_title", "BIG ONES INCOMING!", "大家伙来了！", Look::Title},
+    {"paused_title", "Paused", "暂停", Look::Title},
+    {"resume", "RESUME", "继续", Look::Button},
+    {"end_run", "END RUN", "结束本局", Look::Button},
 };
 
 bool isTitle(const std::string& name) { return name.size() > 6 && name.compare(name.size() - 6, 6, "_title") == 0; }
@@ -428,15 +449,15 @@ const std::vector<CataloguePicture>& screenCatalogue() {
             {"Art/Routes/reel1_blur", 160, 800, false},    {"Art/Routes/reel2_blur", 160, 800, false},
             {"Art/UI/Screens/boot_bg", 720, 1280, false},  {"Art/UI/Screens/button_green", 400, 120, false},
             {"Art/UI/Screens/button_blue", 400, 120, false}, {"Art/UI/Screens/button_orange", 400, 120, false},
-            {"Art/UI/Screens/button_grey", 280, 90, false}, {"Art/UI/Screens/ad_mark", 64, 64, false},
+            {"Art/UI/Screens/button_grey", 300, 100, false}, {"Art/UI/Screens/ad_mark", 64, 64, false},
             {"Art/UI/Screens/bar_frame", 520, 48, false},  {"Art/UI/Screens/bar_fill", 500, 30, false},
             {"Art/UI/Screens/reel_frame", 600, 260, false}, {"Art/UI/Screens/ring_bg", 300, 300, false},
             {"Art/UI/Screens/ring_fill", 300, 300, false}, {"Art/UI/Screens/board", 640, 620, false},
             {"Art/UI/Screens/row", 600, 70, false},        {"Art/UI/Screens/row_player", 600, 70, false},
-            {"Art/UI/Screens/close", 80, 80, false},       {"Art/UI/Screens/switch_on", 120, 64, false},
+            {"Art/UI/Screens/close", 96, 96, false},       {"Art/UI/Screens/switch_on", 120, 64, false},
             {"Art/UI/Screens/switch_off", 120, 64, false}, {"Art/UI/Screens/icon_music", 64, 64, false},
             {"Art/UI/Screens/icon_sound", 64, 64, false},  {"Art/UI/Screens/icon_vibration", 64, 64, false},
-            {"Art/UI/Screens/icon_settings", 64, 64, false}, {"Art/UI/Screens/lock", 64, 64, false},
+            {"Art/UI/Screens/icon_settings", 64, 64, false}, {"Art/UI/Screens/icon_pause", 64, 64, false}, {"Art/UI/Screens/icon_back", 64, 64, false}, {"Art/UI/Screens/lock", 64, 64, false},
             {"Art/UI/Screens/shade", 16, 16, false},       {"Art/UI/Text/logo", 560, 300, true},
         };
         for (const Caption& c : kCaptions) {
@@ -466,7 +487,7 @@ void writeScreenPictures(const std::filesystem::path& assets) {
     save(button(400, 120, 34, rgb(0x5bd45b)), ui / "button_green.png");
     save(button(400, 120, 34, rgb(0x3da5f0)), ui / "button_blue.png");
     save(button(400, 120, 34, rgb(0xf59a2a)), ui / "button_orange.png");
-    save(button(280, 90, 26, rgb(0x8b93a7)), ui / "button_grey.png");
+    save(button(300, 100, 28, rgb(0x8b93a7)), ui / "button_grey.png");
     save(adMark(), ui / "ad_mark.png");
     save(barFrame(), ui / "bar_frame.png");
     save(bar(500, 30, 12, rgb(0x5bd45b)), ui / "bar_fill.png");
@@ -483,6 +504,8 @@ void writeScreenPictures(const std::filesystem::path& assets) {
     save(iconSound(), ui / "icon_sound.png");
     save(iconVibration(), ui / "icon_vibration.png");
     save(iconSettings(), ui / "icon_settings.png");
+    save(iconPause(), ui / "icon_pause.png");
+    save(iconBack(), ui / "icon_back.png");
     save(lockIcon(), ui / "lock.png");
     save(shadeSheet(), ui / "shade.png");
 
