@@ -61,8 +61,7 @@ public:
             press(f, at);
             return;
         }
-        // How far the creature moved for the finger's last move tells the drag's ratio, and a
-        // creature that stops while the finger goes on has met the edge of its area.
+        // How far the creature moved for the finger's last move tells the drag's ratio.
         learn(at);
         const Vec2 want = goal - at;
         const float d = length(want);
@@ -97,12 +96,14 @@ public:
     /// The drag's ratio as learnt: canvas units the creature moves for one pixel of the finger,
     /// across and up.
     Vec2 ratio() const { return ratio_; }
-    /// The learnt edges of the creature's area.
-    Vec2 lo() const { return lo_; }
-    Vec2 hi() const { return hi_; }
+    /// Where the creature can go, as a player soon knows: not quite to the screen's sides, not
+    /// into the bottom quarter nor under the bars at the top.
+    Vec2 lo() const { return {-kCanvasHalf.x + 30, -kCanvasHalf.y + 300}; }
+    Vec2 hi() const { return {kCanvasHalf.x - 30, kCanvasHalf.y - 210}; }
 
 private:
     static constexpr float kEdge = 24;
+    static constexpr Vec2 kCanvasHalf{engine::kCanvasSize.x * 0.5f, engine::kCanvasSize.y * 0.5f};
 
     void press(Finger& f, Vec2 at) {
         const Vec2 size = f.screenSize();
@@ -121,30 +122,17 @@ private:
         for (int axis = 0; axis < 2; ++axis) {
             const float fing = axis ? last_.y : last_.x;
             const float went = axis ? moved.y : moved.x;
-            const float p = axis ? at.y : at.x;
-            if (std::abs(fing) < 1.5f) {
-                stall_[axis] = 0;
-                continue;
-            }
             float& ratio = axis ? ratio_.y : ratio_.x;
-            if (std::abs(went) < 0.1f * std::abs(fing) * ratio) {
-                // Held still while the finger pushes on, frame after frame: an edge.
-                if (++stall_[axis] < 4) continue;
-                float& edge = fing > 0 ? (axis ? hi_.y : hi_.x) : (axis ? lo_.y : lo_.x);
-                edge = p;
-            } else if (went * fing > 0) {
-                stall_[axis] = 0;
+            // Only clean strokes teach: a creature held at an edge, or drawn in by the zoom, moves less.
+            if (std::abs(fing) >= 1.5f && went * fing > 0 && std::abs(went) > 0.5f * std::abs(fing) * ratio)
                 ratio += (std::abs(went) / std::abs(fing) - ratio) * 0.05f;
-            }
         }
     }
 
     engine::Random& rnd_;
     Vec2 ratio_{1, 1};
-    Vec2 lo_{-360, -640}, hi_{360, 640};
     Vec2 last_, lastAt_;
     float regrip_ = 0;
-    int stall_[2] = {0, 0};
 };
 
 // A creature's place `t` seconds on, as its movement so far says.
