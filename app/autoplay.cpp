@@ -89,6 +89,7 @@ public:
         while (int(records_.size()) < o_.runs) {
             step();
             host_.runFrames(1);
+            if (o_.frameDone) o_.frameDone();
             const double now = clock();
             if (stage_ != Stage::Run && now - stageSince_ > kStuckSeconds)
                 throw std::runtime_error(std::string("autoplay: the ") + stageName() +

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <ostream>
 
 #include "app/bot.h"
@@ -15,6 +16,8 @@ struct AutoplayOptions {
     bool ads = false;
     /// Seeds the bot's own generators (the game's is seeded by the host).
     uint32_t seed = 0;
+    /// Called after every frame (benchmarks time the frames and draw them).
+    std::function<void()> frameDone;
 };
 
 /// Launches the game on `host` and plays `runs` whole runs through the pointer as a person would:
