@@ -266,7 +266,8 @@ private:
 
     void run(float dt) {
         if (++runFrames_ % 30 == 0) record_.kills += bites();
-        const FieldView& view = watcher_.look(scene(), dt);
+        // A glance at the whole field every tenth of a second; the own creature every frame.
+        const FieldView& view = watcher_.look(scene(), dt, runFrames_ % 6 == 0);
         if (hearts_ >= 0 && view.player.hearts < hearts_) ++record_.hits;
         hearts_ = view.player.hearts;
         record_.props += view.propsVanished;

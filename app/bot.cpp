@@ -166,7 +166,7 @@ public:
 private:
     static constexpr float kFingerSpeed = 1100;  // pixels a second, a brisk drag
     static constexpr float kHorizon = 1.2f;      // seconds looked ahead
-    static constexpr float kStep = 0.12f;
+    static constexpr float kStep = 0.15f;
     static constexpr float kMargin = 28;  // canvas units kept between the pictures of a bigger one
     static constexpr float kTypicalSpeed = 115;
 
@@ -188,12 +188,14 @@ private:
         const float speed = kFingerSpeed * std::min(hand_.ratio().x, hand_.ratio().y) * 0.7f;
         threats_.clear();
         food_.clear();
+        worth_.clear();
         for (const SeenThing& c : view.creatures) {
             SeenThing t = c;
             t.velocity = velocityOf(c);
-            if (me.topForm || c.grade <= me.grade)
+            if (me.topForm || c.grade <= me.grade) {
                 food_.push_back(t);
-            else
+                worth_.push_back(std::pow(1.6f, float(c.grade - me.grade)));
+            } else
                 threats_.push_back(t);
         }
         if (seeksProps_ && !me.topForm)
@@ -201,6 +203,7 @@ private:
                 SeenThing t = p;
                 t.grade = me.grade;  // worth a meal of its own grade
                 food_.push_back(t);
+                worth_.push_back(1);
             }
 
         candidates_.clear();
@@ -250,8 +253,10 @@ private:
             float worst = 0;
             for (float t = 0; t <= kHorizon; t += kStep) {
                 const Vec2 p = me.pos + dir * std::min(dist, speed * t);
-                const float gap = length(p - ahead(c, t)) - (me.radius + c.radius) * 0.85f;
-                if (gap < kMargin) {
+                const float touch = (me.radius + c.radius) * 0.85f;
+                const float d2 = (p - ahead(c, t)).lengthSquared();
+                if (d2 < (touch + kMargin) * (touch + kMargin)) {
+                    const float gap = std::sqrt(d2) - touch;
                     const float soon = 1.5f - t / kHorizon;
                     worst = std::max(worst, gap < 0 ? 40 * soon : 4 * soon * (kMargin - gap) / kMargin);
                 }
@@ -261,11 +266,13 @@ private:
             cost += worst * (c.grade - me.grade >= me.hearts ? 3.0f : 1.0f);
         }
         float meals = 0, next = 0;
-        for (const SeenThing& f : food_) {
-            const float worth = std::pow(1.6f, float(f.grade - me.grade));
+        for (size_t i = 0; i < food_.size(); ++i) {
+            const SeenThing& f = food_[i];
+            const float worth = worth_[i];
             for (float t = 0; t <= kHorizon; t += kStep) {
                 const Vec2 p = me.pos + dir * std::min(dist, speed * t);
-                if (length(p - ahead(f, t)) < (me.radius + f.radius) * 0.8f) {
+                const float reach = (me.radius + f.radius) * 0.8f;
+                if ((p - ahead(f, t)).lengthSquared() < reach * reach) {
                     meals += worth * (1.3f - t / kHorizon);
                     break;
                 }
@@ -284,6 +291,7 @@ private:
     float think_ = 0;
     Vec2 goal_;
     std::vector<SeenThing> threats_, food_;
+    std::vector<float> worth_;
     std::vector<Vec2> candidates_;
 };
 

@@ -50,6 +50,7 @@ bool FieldWatcher::bind(const engine::Scene& scene) {
 
 void FieldWatcher::forget() {
     view_ = FieldView{};
+    sinceGlance_ = 0;
     lastCreatures_.clear();
     lastProps_.clear();
 }
@@ -70,37 +71,54 @@ void FieldWatcher::track(std::vector<SeenThing>& now, std::vector<SeenThing>& be
             }
 }
 
-const FieldView& FieldWatcher::look(const engine::Scene& scene, float dt) {
+void FieldWatcher::lookAtPlayer(const engine::Node& n) {
+    SeenPlayer& p = view_.player;
+    p = SeenPlayer{};
+    p.pos = n.worldPosition();
+    if (const engine::Node* hp = n.findPath("Canvas/HP"))
+        for (const engine::Node* heart : hp->children()) p.hearts += heart->activeSelf() ? 1 : 0;
+    const engine::Node* model = modelOf(n);
+    if (!model) return;  // hidden after the last heart
+    p.shown = true;
+    p.radius = model->worldRect().size.x * 0.5f;
+    p.grade = labelGrade(n);
+    const engine::Node* aura = model->find("MaxFX");
+    p.topForm = aura && aura->activeSelf();
+}
+
+const FieldView& FieldWatcher::look(const engine::Scene& scene, float dt, bool glance) {
+    view_.propsVanished = 0;
+    if (!bind(scene)) return view_;
+    sinceGlance_ += dt;
+    if (!glance) {
+        if (engine::Node* p = creatures_->find("Player")) lookAtPlayer(*p);
+        return view_;
+    }
+    const float since = sinceGlance_;
+    sinceGlance_ = 0;
     std::swap(lastCreatures_, view_.creatures);
     std::swap(lastProps_, view_.props);
     view_.creatures.clear();
     view_.props.clear();
     view_.player = SeenPlayer{};
-    view_.propsVanished = 0;
-    if (!bind(scene)) return view_;
 
     for (const engine::Node* n : creatures_->children()) {
         if (!n->activeSelf() || n->destroyed()) continue;
-        const engine::Node* model = modelOf(*n);
         if (n->name() == "Player") {
-            SeenPlayer& p = view_.player;
-            p.pos = n->worldPosition();
-            if (const engine::Node* hp = n->findPath("Canvas/HP"))
-                for (const engine::Node* heart : hp->children()) p.hearts += heart->activeSelf() ? 1 : 0;
-            if (!model) continue;  // hidden after the last heart
-            p.shown = true;
-            p.radius = model->worldRect().size.x * 0.5f;
-            p.grade = labelGrade(*n);
-            const engine::Node* aura = model->find("MaxFX");
-            p.topForm = aura && aura->activeSelf();
+            lookAtPlayer(*n);
             continue;
         }
-        if (!model) continue;
+        auto it = parts_.find(n);
+        if (it == parts_.end()) {
+            const engine::Node* model = modelOf(*n);
+            if (!model) continue;
+            it = parts_.emplace(n, Parts{model, labelGrade(*n)}).first;
+        }
         SeenThing t;
         t.node = n;
         t.pos = n->worldPosition();
-        t.radius = model->worldRect().size.x * 0.5f;
-        t.grade = labelGrade(*n);
+        t.radius = it->second.model->worldRect().size.x * 0.5f;
+        t.grade = it->second.grade;
         if (t.grade > 0 && onScreen(t.pos, t.radius)) view_.creatures.push_back(t);
     }
     for (const engine::Node* n : props_->children()) {
@@ -111,15 +129,15 @@ const FieldView& FieldWatcher::look(const engine::Scene& scene, float dt) {
         t.radius = n->worldRect().size.x * 0.5f;
         if (onScreen(t.pos, t.radius)) view_.props.push_back(t);
     }
-    track(view_.creatures, lastCreatures_, dt);
-    track(view_.props, lastProps_, dt);
+    track(view_.creatures, lastCreatures_, since);
+    track(view_.props, lastProps_, since);
 
     // A prop that was over the player's creature and is gone now was taken.
     if (view_.player.shown)
         for (const SeenThing& b : lastProps_) {
             bool still = false;
             for (const SeenThing& t : view_.props) still = still || t.node == b.node;
-            const float reach = view_.player.radius + b.radius + 30;
+            const float reach = view_.player.radius + b.radius + 60;
             if (!still && (b.pos - view_.player.pos).lengthSquared() < reach * reach) ++view_.propsVanished;
         }
     return view_;

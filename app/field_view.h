@@ -4,6 +4,7 @@
 // the drawn scene only, never from the game's state; positions are in canvas (world) units.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -46,8 +47,10 @@ struct FieldView {
 /// Looks at the field once a frame and keeps what it saw, to tell how things move.
 class FieldWatcher {
 public:
-    /// Reads the field of `scene`; `dt` is the game time since the last look, in seconds.
-    const FieldView& look(const engine::Scene& scene, float dt);
+    /// Reads the field of `scene`; `dt` is the game time since the last call, in seconds. The
+    /// player's own creature is read every call; the rest only when `glance` is true (a person
+    /// takes in the field a few times a second) and otherwise stays as last seen.
+    const FieldView& look(const engine::Scene& scene, float dt, bool glance = true);
     const FieldView& view() const { return view_; }
     /// Forgets what was seen (a new run).
     void forget();
@@ -55,6 +58,15 @@ public:
 private:
     bool bind(const engine::Scene& scene);
     void track(std::vector<SeenThing>& now, std::vector<SeenThing>& before, float dt);
+    void lookAtPlayer(const engine::Node& player);
+
+    // What stays the same on a pooled creature: its drawn model and the grade on its label.
+    struct Parts {
+        const engine::Node* model;
+        int grade;
+    };
+    std::unordered_map<const engine::Node*, Parts> parts_;
+    float sinceGlance_ = 0;
 
     engine::Ref<engine::Node> creatures_, props_;
     FieldView view_;
