@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,30 +22,8 @@
 #include "app/autoplay.h"
 #include "app/host.h"
 #include "app/options.h"
+#include "bench/alloc_counter.h"
 #include "engine/render/sdl_presenter.h"
-
-// Every malloc of the process is counted here, so the figure includes what C code and the standard
-// library allocate besides operator new.
-namespace {
-std::atomic<long> gMallocs{0};
-}
-extern "C" {
-extern void* __libc_malloc(size_t);
-extern void* __libc_calloc(size_t, size_t);
-extern void* __libc_realloc(void*, size_t);
-void* malloc(size_t n) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t m) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(n, m);
-}
-void* realloc(void* p, size_t n) {
-    gMallocs.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, n);
-}
-}
 
 namespace {
 
@@ -92,12 +69,12 @@ void BM_BotRuns(benchmark::State& state, const char* bot, bool ads, bool drawn, 
         // Each frame's time on the main thread's CPU clock: what the frame costs, without the time a
         // shared machine's other work takes from it.
         double last = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        long mallocs = gMallocs.load();
+        long mallocs = bench::gAllocations.load();
         play.frameDone = [&] {
             if (window && frameMs.size() >= (std::getenv("QUORL_BENCH_SMOKE") ? 60 : kDrawnFrames)) return;
             if (window) window->draw(host.engine().scene());
             const double now = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-            const long m = gMallocs.load();
+            const long m = bench::gAllocations.load();
             frameMs.push_back((now - last) * 1e3);
             frameMallocs.push_back(m - mallocs);
             last = now;
