@@ -29,6 +29,8 @@ using nlohmann::ordered_json;
 constexpr double kStuckSeconds = 120;
 // How long the bot playing with ads waits for a rewarded ad still loading before going on without.
 constexpr double kAdPatience = 2;
+// From asking for a rewarded ad to going on without its reward: its countdown and some.
+constexpr double kRewardWait = 8;
 // A run this long (game time) is let go at the next revive screen, even with ads to watch.
 constexpr double kLongestRun = 1800;
 
@@ -161,6 +163,9 @@ private:
         look_ = 0;
     }
 
+    // A rewarded ad asked for has had its time (its countdown and a moment after) and not paid.
+    bool answerLate() const { return clock() - askedAt_ > kRewardWait; }
+
     bool rewardLoaded() {
         const json ads = adsState(e_);
         if (!ads.is_object()) return false;
@@ -235,11 +240,13 @@ private:
             if (reachable(startAds_, px) && rewardLoaded() && click(startAds_)) {
                 spinAsked_ = true;
                 startPressed_ = true;
+                askedAt_ = clock();
             }
             // A moment for an ad still loading; then Play.
             if (!spinAsked_ && clock() - stageSince_ < kAdPatience) return;
         }
         // Play when there is no spin to wait for: no ads, or the spin's ad did not pay out.
+        if (spinAsked_ && !answerLate()) return;
         if (click(startPlay_)) startPressed_ = true;
     }
 
@@ -307,9 +314,13 @@ private:
         const bool longRun = e_.time().gameSeconds() - runStart_ > kLongestRun;
         if (o_.ads && !reviveAsked_ && !longRun) {
             Vec2 px;
-            if (reachable(recurYes_, px) && rewardLoaded() && click(recurYes_)) reviveAsked_ = true;
+            if (reachable(recurYes_, px) && rewardLoaded() && click(recurYes_)) {
+                reviveAsked_ = true;
+                askedAt_ = clock();
+            }
             if (reviveAsked_) return;
         }
+        if (reviveAsked_ && !answerLate()) return;
         // "No thanks" as soon as it shows: no ad to watch, or the ad did not revive.
         click(recurNo_);
     }
@@ -340,14 +351,17 @@ private:
         }
         // The score as it stands; the tripling changes it before the climb.
         if (++endFrames_ % 30 == 0) readEnd();
+        // The climb follows the tripling's reward by itself; without the reward, Back.
+        if (tripleAsked_ && backPressed_ && answerLate()) backPressed_ = false;
         if (backPressed_) return;
         if (o_.ads && !tripleAsked_) {
             Vec2 px;
             if (reachable(endTriple_, px) && rewardLoaded() && click(endTriple_)) {
                 tripleAsked_ = true;
-                backPressed_ = true;  // the climb follows the reward by itself
+                backPressed_ = true;
+                askedAt_ = clock();
             }
-            if (tripleAsked_ || clock() - stageSince_ < kAdPatience) return;
+            if ((tripleAsked_ && backPressed_) || clock() - stageSince_ < kAdPatience) return;
         }
         if (click(endBack_)) backPressed_ = true;
     }
@@ -424,7 +438,7 @@ private:
         adCountdown_{adOverlay_, "CountdownPill/AdCountdown"};
 
     Stage stage_ = Stage::Menu;
-    double stageSince_ = 0, lastGame_ = 0, runStart_ = 0;
+    double stageSince_ = 0, lastGame_ = 0, runStart_ = 0, askedAt_ = 0;
     float look_ = 0, bombHeld_ = 0;
     int release_ = 0, hearts_ = -1, endFrames_ = 0, runFrames_ = 0, quietFrames_ = 0;
     bool startPressed_ = false, spinAsked_ = false, reviveAsked_ = false, tripleAsked_ = false,
