@@ -33,6 +33,8 @@ engine::EngineConfig makeConfig(const Options& o, const std::filesystem::path& e
     c.language = o.language ? *o.language : engine::Platform::systemLanguage();
     c.developmentBuild = o.dev;
     c.audio = o.headless ? engine::Audio::Mode::Recording : engine::Audio::Mode::Device;
+    // The bot's runs write their lines to stdout; the log would only slow them (--log still gets it).
+    c.quietLog = o.autoplay.has_value();
     return c;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/host.h"
 #include "app/options.h"
 #include "app/preflight.h"
@@ -36,6 +37,15 @@ int main(int argc, char** argv) {
         if (!options.headless) app::requireDisplay();
 
         app::Host host(options, exe);
+        if (options.autoplay) {
+            app::AutoplayOptions play;
+            play.runs = *options.autoplay;
+            play.bot = *options.bot == "clumsy" ? app::BotKind::Clumsy : app::BotKind::Careful;
+            play.ads = options.ads;
+            play.seed = host.engine().config().seed;
+            app::runAutoplay(host, play, std::cout);
+            return 0;
+        }
         if (options.script) {
             if (*options.script == "-")
                 return app::runScript(host, std::cin, std::cout, std::cerr, app::ScriptSource::Live);

@@ -16,6 +16,23 @@ namespace {
 // the frame count well inside an int.
 constexpr double kMaxSeconds = 1e6;
 
+constexpr int64_t kMaxAutoplayRuns = 100000;
+
+// The bot plays the game from its launch to the end of its runs: nothing else may drive it.
+void checkAutoplay(Options& o) {
+    if (!o.autoplay) {
+        if (o.bot) throw std::invalid_argument("--bot: only with --autoplay N");
+        if (o.ads) throw std::invalid_argument("--ads: only with --autoplay N");
+        return;
+    }
+    if (o.script) throw std::invalid_argument("--autoplay: not with --script (the bot plays alone)");
+    if (o.templatePath)
+        throw std::invalid_argument("--autoplay: not with --template (the bot plays the game)");
+    if (o.seconds) throw std::invalid_argument("--autoplay: not with --seconds (the runs end the play)");
+    if (!o.bot) o.bot = "careful";
+    if (!o.dataDir) o.memoryStore = true;
+}
+
 double parseSeconds(const std::string& opt, const std::string& v) {
     const auto d = parseDecimal(v);
     if (d && *d >= 0 && *d <= kMaxSeconds) return *d;
@@ -46,6 +63,11 @@ std::string usage() {
            "  --pref KEY=VALUE     store an integer in the player's record before the game starts\n"
            "                       (may be repeated)\n"
            "  --dev                development build flag\n"
+           "  --autoplay N         play N whole runs headless with the bot and print one JSON line per "
+           "run\n"
+           "                       and a summary (implies --memory-store unless --data-dir is given)\n"
+           "  --bot careful|clumsy how the bot plays (default careful)\n"
+           "  --ads                the bot watches rewarded ads (spin, revive, props, tripling)\n"
            "  --help               this text\n"
            "  --version            the version\n";
 }
@@ -126,6 +148,20 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.prefs.emplace_back(v.substr(0, eq), int32_t(*n));
         } else if (a == "--dev")
             o.dev = true;
+        else if (a == "--autoplay") {
+            const std::string& v = value();
+            const auto n = parseWhole(v, 1, kMaxAutoplayRuns);
+            if (!n)
+                throw std::invalid_argument("--autoplay: expected a number of runs from 1 to 100000, got '" +
+                                            v + "'");
+            o.autoplay = int(*n);
+        } else if (a == "--bot") {
+            const std::string& v = value();
+            if (v != "careful" && v != "clumsy")
+                throw std::invalid_argument("--bot: expected careful or clumsy, got '" + v + "'");
+            o.bot = v;
+        } else if (a == "--ads")
+            o.ads = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--version")
@@ -133,7 +169,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         else
             throw std::invalid_argument("unknown option '" + a + "' (see --help)");
     }
-    if (o.script) o.headless = true;
+    checkAutoplay(o);
+    if (o.script || o.autoplay) o.headless = true;
     return o;
 }
 

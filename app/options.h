@@ -26,6 +26,11 @@ struct Options {
     /// --pref KEY=VALUE, stored in the player's record before the game starts, in the given order.
     std::vector<std::pair<std::string, int32_t>> prefs;
     bool dev = false;
+    /// --autoplay N: N whole runs played by the bot, from launch, one JSON line each.
+    std::optional<int> autoplay;
+    /// --bot: how the bot plays ("careful" or "clumsy"); --ads: it watches rewarded ads.
+    std::optional<std::string> bot;
+    bool ads = false;
     bool help = false;
     bool version = false;
 };

@@ -84,7 +84,9 @@ TEST_F(RunTest, AStartAtAStagesTopGradeMovesOneStageAndZoomsExactlyToItsScale) {
     EXPECT_TRUE(sm().IsMoveCamera);
     const float target = stages()[1].CameraY;
     float last = sm().SceneTransform->localScale();
-    EXPECT_FLOAT_EQ(last, 1.0f) << "the first run starts at the field's authored scale";
+    // The field is authored at stage 0's scale.
+    const float authored = stages()[0].CameraY;
+    EXPECT_FLOAT_EQ(last, authored) << "the first run starts at the field's authored scale";
     int n = 0;
     while (sm().IsMoveCamera && n < 100) {
         frames(1);
@@ -95,7 +97,7 @@ TEST_F(RunTest, AStartAtAStagesTopGradeMovesOneStageAndZoomsExactlyToItsScale) {
         ++n;
     }
     EXPECT_EQ(sm().SceneTransform->localScale(), target);
-    const int steps = int(std::ceil((1.0f - target) / 0.02f - 1e-4f));
+    const int steps = int(std::ceil((authored - target) / 0.02f - 1e-4f));
     EXPECT_GE(n, steps);
     EXPECT_LE(n, steps + 1) << "single precision may need one short last step";
     EXPECT_TRUE(player().IsInvincible()) << "the zoom's end grants a moment of safety";

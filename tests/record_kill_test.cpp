@@ -51,8 +51,9 @@ TEST_F(RecordKill, TheEndScreensResultsAndAnUnlockedRouteAreInTheFileItself) {
         quorl_test::DriverProcess d({"--headless", "--seed", "7", "--data-dir", data().string()}, false);
         // A run finished at the top grade: the end screen opens with a new best, route 2 unlocks.
         std::vector<std::string> finish = {"ad-sim fill 0", "start 10", "quiet", "wait 2"};
-        for (int i = 0; i < 8; ++i) finish.push_back("contact 10");
-        finish.push_back("contact 1");
+        // From grade 9's 2000 EX to just past the top grade's 2992.
+        for (int i = 0; i < 6; ++i) finish.push_back("contact 10");
+        for (const char* c : {"contact 9", "contact 1", "contact 1", "contact 1"}) finish.push_back(c);
         finish.push_back("expect-state /screens [\"GamUI\",\"EndUI\"]");
         play(d, finish, "finished");
         auto stored = fileAlone("finished");

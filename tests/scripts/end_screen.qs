@@ -12,8 +12,9 @@ contact 10
 contact 10
 contact 10
 contact 10
-contact 10
-contact 10
+contact 9
+contact 1
+contact 1
 contact 1
 expect-state /player/isPlay false
 expect-state /screens ["GamUI","EndUI"]
@@ -50,8 +51,9 @@ contact 10
 contact 10
 contact 10
 contact 10
-contact 10
-contact 10
+contact 9
+contact 1
+contact 1
 contact 1
 expect-text Value/MaxValue 2993
 expect-text ScrollView/Viewport/Content/Player/RankText 2182

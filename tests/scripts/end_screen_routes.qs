@@ -10,8 +10,9 @@ contact 10
 contact 10
 contact 10
 contact 10
-contact 10
-contact 10
+contact 9
+contact 1
+contact 1
 contact 1
 expect-state /end/isRank false
 wait 0.5
@@ -34,8 +35,9 @@ contact 10
 contact 10
 contact 10
 contact 10
-contact 10
-contact 10
+contact 9
+contact 1
+contact 1
 contact 1
 expect-state /run/route 2
 expect-state /end/isRank false

@@ -1,0 +1,146 @@
+#include "app/field_view.h"
+
+#include <cmath>
+
+#include "engine/platform/platform.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/widgets.h"
+
+namespace app {
+
+namespace {
+// Half the canvas: what lies beyond is off screen and unseen.
+constexpr float kHalfWidth = engine::kCanvasSize.x * 0.5f, kHalfHeight = engine::kCanvasSize.y * 0.5f;
+// A creature that moved further than this between two looks was taken off and put on a lane again.
+constexpr float kJump = 60;
+
+// The drawn model of a creature: its child with a "Body".
+const engine::Node* modelOf(const engine::Node& creature) {
+    for (const engine::Node* c : creature.children())
+        if (c->activeSelf() && !c->destroyed() && c->find("Body")) return c;
+    return nullptr;
+}
+
+int labelGrade(const engine::Node& creature) {
+    const engine::Node* lv = creature.findPath("Canvas/LV");
+    const auto* text = lv ? lv->get<engine::Text>() : nullptr;
+    return text ? gradeOfLabel(text->text()) : 0;
+}
+
+bool onScreen(engine::Vec2 p, float r) {
+    return std::abs(p.x) - r < kHalfWidth && std::abs(p.y) - r < kHalfHeight;
+}
+}  // namespace
+
+int gradeOfLabel(const std::string& text) {
+    if (text.rfind("LV.", 0) != 0 || text.size() == 3 || text.size() > 6) return 0;
+    int g = 0;
+    for (size_t i = 3; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+        g = g * 10 + (text[i] - '0');
+    }
+    return g;
+}
+
+bool FieldWatcher::bind(const engine::Scene& scene) {
+    if (!creatures_) creatures_ = scene.findPath("GlobalCanvas/Scene/Obj");
+    if (!props_) props_ = scene.findPath("GlobalCanvas/Scene/Props");
+    return creatures_ && props_;
+}
+
+void FieldWatcher::forget() {
+    view_ = FieldView{};
+    sinceGlance_ = 0;
+    lastCreatures_.clear();
+    lastProps_.clear();
+}
+
+void FieldWatcher::track(std::vector<SeenThing>& now, std::vector<SeenThing>& before, float dt) {
+    for (SeenThing& t : now)
+        for (const SeenThing& b : before)
+            if (b.node == t.node) {
+                const engine::Vec2 d = t.pos - b.pos;
+                if (dt > 0 && d.lengthSquared() < kJump * kJump) {
+                    t.velocity = d * (1 / dt);
+                    t.known = true;
+                } else if (dt <= 0) {
+                    t.velocity = b.velocity;
+                    t.known = b.known;
+                }
+                break;
+            }
+}
+
+void FieldWatcher::lookAtPlayer(const engine::Node& n) {
+    SeenPlayer& p = view_.player;
+    p = SeenPlayer{};
+    p.pos = n.worldPosition();
+    if (const engine::Node* hp = n.findPath("Canvas/HP"))
+        for (const engine::Node* heart : hp->children()) p.hearts += heart->activeSelf() ? 1 : 0;
+    const engine::Node* model = modelOf(n);
+    if (!model) return;  // hidden after the last heart
+    p.shown = true;
+    p.radius = model->worldRect().size.x * 0.5f;
+    p.grade = labelGrade(n);
+    const engine::Node* aura = model->find("MaxFX");
+    p.topForm = aura && aura->activeSelf();
+}
+
+const FieldView& FieldWatcher::look(const engine::Scene& scene, float dt, bool glance) {
+    view_.propsVanished = 0;
+    if (!bind(scene)) return view_;
+    sinceGlance_ += dt;
+    if (!glance) {
+        if (engine::Node* p = creatures_->find("Player")) lookAtPlayer(*p);
+        return view_;
+    }
+    const float since = sinceGlance_;
+    sinceGlance_ = 0;
+    std::swap(lastCreatures_, view_.creatures);
+    std::swap(lastProps_, view_.props);
+    view_.creatures.clear();
+    view_.props.clear();
+    view_.player = SeenPlayer{};
+
+    for (const engine::Node* n : creatures_->children()) {
+        if (!n->activeSelf() || n->destroyed()) continue;
+        if (n->name() == "Player") {
+            lookAtPlayer(*n);
+            continue;
+        }
+        auto it = parts_.find(n);
+        if (it == parts_.end()) {
+            const engine::Node* model = modelOf(*n);
+            if (!model) continue;
+            it = parts_.emplace(n, Parts{model, labelGrade(*n)}).first;
+        }
+        SeenThing t;
+        t.node = n;
+        t.pos = n->worldPosition();
+        t.radius = it->second.model->worldRect().size.x * 0.5f;
+        t.grade = it->second.grade;
+        if (t.grade > 0 && onScreen(t.pos, t.radius)) view_.creatures.push_back(t);
+    }
+    for (const engine::Node* n : props_->children()) {
+        if (!n->activeSelf() || n->destroyed()) continue;
+        SeenThing t;
+        t.node = n;
+        t.pos = n->worldPosition();
+        t.radius = n->worldRect().size.x * 0.5f;
+        if (onScreen(t.pos, t.radius)) view_.props.push_back(t);
+    }
+    track(view_.creatures, lastCreatures_, since);
+    track(view_.props, lastProps_, since);
+
+    // A prop that was over the player's creature and is gone now was taken.
+    if (view_.player.shown)
+        for (const SeenThing& b : lastProps_) {
+            bool still = false;
+            for (const SeenThing& t : view_.props) still = still || t.node == b.node;
+            const float reach = view_.player.radius + b.radius + 60;
+            if (!still && (b.pos - view_.player.pos).lengthSquared() < reach * reach) ++view_.propsVanished;
+        }
+    return view_;
+}
+
+}  // namespace app
