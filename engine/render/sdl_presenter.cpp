@@ -209,6 +209,12 @@ void SdlPresenter::waitForEvent(int timeoutMs) {
     if (window_) window_->waitForEvent(timeoutMs);
 }
 
+int SdlPresenter::displayHz() const {
+    SDL_DisplayMode mode{};
+    if (!window_ || SDL_GetWindowDisplayMode(window_->handle(), &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 bool SdlPresenter::takeRedraw() { return window_ && window_->takeRedraw(); }
 
 SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const Picture>& picture) {
