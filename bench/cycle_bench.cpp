@@ -49,6 +49,7 @@ void BM_WholeCycle(benchmark::State& state) {
         app::Host host(o, QUORL_SOURCE_DIR);
         engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800);
         window.attach(host.engine());
+        host.engine().resources().setDecodeAhead(true);  // as the window loop does
         ms.clear();
         over = 0;
         long frameAllocs = 0;
@@ -57,6 +58,7 @@ void BM_WholeCycle(benchmark::State& state) {
         host.setAfterFrame([&] {
             window.pumpEvents(host.engine());
             window.draw(host.engine().scene());
+            if (ms.empty()) host.engine().resources().prefetchNamedPictures();
             const auto t1 = Clock::now();
             const long a1 = bench::gAllocations.load();
             const double m = std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -76,7 +78,7 @@ void BM_WholeCycle(benchmark::State& state) {
         });
         std::istringstream in(script);
         std::ostringstream out, err;
-        failed += app::runScript(host, in, out, err) != 0;
+        failed += app::runScript(host, in, out, err, app::ScriptSource::File) != 0;
         host.setAfterFrame({});
         app::stopGame();
         allocs = double(frameAllocs) / double(ms.size() - 1);
