@@ -7,6 +7,7 @@
 
 #include "app/game_glue.h"
 #include "engine/render/sdl_presenter.h"
+#include "engine/time/frame_pacer.h"
 
 namespace app {
 
@@ -78,6 +79,7 @@ void Host::runFrames(int n) {
         ++frames_;
         const int64_t after = int64_t(frames_ * 1000000 / 60);
         engine_->frame(after - before);
+        if (afterFrame_) afterFrame_();
     }
 }
 
@@ -98,6 +100,11 @@ int Host::runWindow() {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool firstFrame = true;
+    const auto sinceLast = [&] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(clock::now() - last).count();
+    };
+    engine::FramePacer pacer(window.displayHz());
+    pacer.frameStarted(0);
     while (window.pumpEvents(*engine_)) {
         if (engine_->suspended()) {
             // Away: nothing runs, the last frame stays up, and the time away is no frame's.
@@ -106,13 +113,16 @@ int Host::runWindow() {
             last = clock::now();
             continue;
         }
-        auto now = clock::now();
-        auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-        last = now;
+        const int64_t us = sinceLast();
+        last = clock::now();
+        pacer.frameStarted(0);
         engine_->frame(us);
         window.draw(engine_->scene());
         // The boot screen is up: the art named so far (the routes', the flags) decodes behind it.
         if (std::exchange(firstFrame, false)) engine_->resources().prefetchNamedPictures();
+        // Where vsync is not honoured the loop would spin; still screens need fewer frames.
+        if (const int64_t sleep = pacer.afterPresent(sinceLast(), engine_->stillFrames()); sleep > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(sleep));
     }
     return 0;
 }

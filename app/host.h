@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "ads/settings.h"
@@ -28,6 +29,8 @@ public:
     void start();
     /// Headless: runs `n` frames of 1/60 s of real time each.
     void runFrames(int n);
+    /// Called after each frame runFrames runs (benchmarks draw and time the frame there).
+    void setAfterFrame(std::function<void()> hook) { afterFrame_ = std::move(hook); }
     /// Headless: draws the scene off screen and writes it as a PNG.
     void screenshot(const std::filesystem::path& file);
 
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::SdlPresenter> offscreen_;
     uint64_t frames_ = 0;
+    std::function<void()> afterFrame_;
 };
 
 }  // namespace app

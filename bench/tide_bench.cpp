@@ -41,6 +41,7 @@ void BM_TideFrameDrawn(benchmark::State& state) {
     }
     std::vector<double> ms;
     ms.reserve(1 << 16);
+    const long before = bench::gAllocations.load();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         tide.frame();
@@ -48,6 +49,7 @@ void BM_TideFrameDrawn(benchmark::State& state) {
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
+    state.counters["allocs/frame"] = double(bench::gAllocations.load() - before) / double(ms.size());
     std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];

@@ -58,6 +58,7 @@ void Engine::removeLayout(VerticalLayoutGroup& g) { std::erase(layouts_, &g); }
 void Engine::forgetOwner(Component& c) {
     scheduler_.stopAll(c);
     tweens_.killAll(c);
+    std::erase(stillHolders_, &c);
 }
 
 void Engine::forgetNode(Node& n) { tweens_.killAll(n); }
@@ -70,6 +71,11 @@ void Engine::removePresentationTicker(const void* key) {
     for (auto& t : tickers_)
         if (t->key == key) t->key = nullptr;  // freed once no ticker is running
     if (!ticking_) std::erase_if(tickers_, [](const auto& t) { return !t->key; });
+}
+
+void Engine::holdStillFrames(const void* key, bool on) {
+    std::erase(stillHolders_, key);
+    if (on) stillHolders_.push_back(key);
 }
 
 void Engine::setSuspended(bool on) {

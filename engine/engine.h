@@ -115,6 +115,10 @@ public:
     /// that was paused plays on from where it stopped. Nothing but the window calls it.
     void setSuspended(bool on);
     bool suspended() const { return suspended_; }
+    /// A screen that shows nothing moving per frame holds still frames while it is up (keyed by
+    /// itself); the window then draws at most 30 frames a second. Moving screens hold nothing.
+    void holdStillFrames(const void* key, bool on);
+    bool stillFrames() const { return !stillHolders_.empty(); }
     /// Pauses the game and routes all input to `root`'s subtree until cleared (nullptr).
     void setModalRoot(Node* root) { modal_ = root; }
     Node* modalRoot() const { return modal_.get(); }
@@ -148,6 +152,7 @@ private:
     std::vector<std::unique_ptr<Ticker>> tickers_;  // stay put while one runs and others are added
     int ticking_ = 0;
     bool suspended_ = false;
+    std::vector<const void*> stillHolders_;
     Ref<Node> modal_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Resources> resources_;

@@ -462,6 +462,39 @@ TEST_F(PresenterTest, TextIsRenderedAgainOnlyWhenItChanges) {
     EXPECT_EQ(drawFrames(1), 5u);
 }
 
+// A number that changes every frame is put together from glyphs rendered once, and looks as the
+// same number rendered whole does (no kerning between digits in the font).
+TEST_F(PresenterTest, ANumberChangingEveryFrameIsNotShapedAgain) {
+    Node& n = box({0, 0}, {600, 120});
+    auto& t = n.add<Text>();
+    t.setFontSize(64);
+    t.setColor({1, 1, 1, 1});
+    t.setOutline({1, 0, 0, 1}, 3);
+    const auto ink = [&] {
+        int count = 0;
+        for (int y = 580; y < 700; ++y)
+            for (int x = 0; x < 720; ++x) count += !isBlack(out_.pixel(x, y));
+        return std::make_pair(inkColumns(out_, 580, 700), count);
+    };
+    t.setText("-120.5");
+    draw();
+    const auto whole = ink();
+    const auto base = out_.textRenders();
+    for (const char* number : {"7", "88", "-3.25", "1234567890", "-120.5"}) {
+        t.setText(number);
+        draw();
+    }
+    EXPECT_EQ(out_.textRenders(), base);
+    const auto composed = ink();
+    EXPECT_NEAR(composed.first.first, whole.first.first, 2);
+    EXPECT_NEAR(composed.first.second, whole.first.second, 2);
+    EXPECT_NEAR(composed.second, whole.second, whole.second / 50);
+    // Text that is not a number is shaped as before.
+    t.setText("12 ok");
+    draw();
+    EXPECT_EQ(out_.textRenders(), base + 1);
+}
+
 TEST_F(PresenterTest, ScreenshotWritesTheFrameAsPng) {
     image({0, 0}, {100, 100}, "red");
     const fs::path file = dir_ / "shot.png";

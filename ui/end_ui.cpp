@@ -120,6 +120,7 @@ void EndUI::AdsRankOpen() {
 
 void EndUI::Close() {
     UIBase::Close();
+    eng().holdStillFrames(this, false);
     GlobalCanvas::Instance().OpenUI("StartUI", UILayer::Middle);
     AdsController::Instance().Play("interstitial");
     node().setActive(false);

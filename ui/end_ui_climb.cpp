@@ -50,12 +50,14 @@ void EndUI::Recycle() {
     RankPlayerUI->Recycle(false);
     Layout()->setEnabled(true);
     eng().routines().invoke(*this, "Close", 1.8, [this] { Close(); });
+    eng().holdStillFrames(this, true);  // the board stands until the screen closes
 }
 
 void EndUI::StopForRestart() {
     auto& calls = eng().routines();
     calls.cancelInvoke(*this, "RankShow");
     calls.cancelInvoke(*this, "Close");
+    eng().holdStillFrames(this, false);
     if (!Content || !RankPlayerUI) return;
     engine::Node& player = RankPlayerUI->node();
     if (IsRank || player.parent() != Content) {

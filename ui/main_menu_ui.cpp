@@ -50,11 +50,13 @@ void MainMenuUI::Init() {
 void MainMenuUI::Open() {
     UIBase::Open();
     node().setActive(true);
+    eng().holdStillFrames(this, true);
 }
 
 void MainMenuUI::Close() {
     UIBase::Close();
     node().setActive(false);
+    eng().holdStillFrames(this, false);
 }
 
 void MainMenuUI::OnPlayBut() {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -116,6 +117,25 @@ struct SdlPresenter::Composed {
     size_t bytes = 0;
 };
 
+namespace {
+// Whether `renderer` is an OpenGL one whose GL rasterises on the CPU. SDL_RENDER_DRIVER, when set,
+// is the user's choice and is kept.
+bool softwareGl(SDL_Renderer* renderer) {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = get ? reinterpret_cast<const char*>(get(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    const std::string_view n(name);
+    return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software") != n.npos ||
+           n.find("SWR") != n.npos;
+}
+}  // namespace
+
 SdlPresenter::SdlPresenter(Mode mode, int width, int height, const std::string& title) : mode_(mode) {
     if (width <= 0 || height <= 0)
         throw AssetError("presenter: size " + std::to_string(width) + "x" + std::to_string(height) +
@@ -124,6 +144,13 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height, const std::string& 
         if (mode == Mode::Window) {
             window_ = std::make_unique<SdlWindow>(title.c_str(), width, height);
             renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_ACCELERATED);
+            if (renderer_ && softwareGl(renderer_)) {
+                // A GL drawn on the CPU (llvmpipe) costs several times SDL's own software renderer,
+                // whose frame then goes straight to the window system, not through that GL.
+                SDL_DestroyRenderer(renderer_);
+                renderer_ = nullptr;
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            }
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) sdlFailure("cannot create a renderer");
             // Paced by the display unless SDL_RENDER_VSYNC=0 says otherwise (benchmarks).
@@ -207,6 +234,12 @@ bool SdlPresenter::pumpEvents(Engine& engine) {
 
 void SdlPresenter::waitForEvent(int timeoutMs) {
     if (window_) window_->waitForEvent(timeoutMs);
+}
+
+int SdlPresenter::displayHz() const {
+    SDL_DisplayMode mode{};
+    if (!window_ || SDL_GetWindowDisplayMode(window_->handle(), &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 bool SdlPresenter::takeRedraw() { return window_ && window_->takeRedraw(); }

@@ -65,6 +65,8 @@ public:
     /// Window mode: the window's (see Window); off screen nothing waits and nothing needs redrawing.
     void waitForEvent(int timeoutMs);
     bool takeRedraw();
+    /// Window mode: the refresh rate of the window's display in Hz (0: unknown, or off screen).
+    int displayHz() const;
 
     void draw(const Scene& scene) override;
     void saveScreenshot(const Scene& scene, const std::filesystem::path& file) override;

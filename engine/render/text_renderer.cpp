@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "engine/core/asset_error.h"
 
@@ -35,6 +36,42 @@ uint32_t packRgba(const Color& c) { return packRgb(c) << 8 | byte(c.a); }
 
 uint64_t key(ObjectId id) { return uint64_t(id.slot) << 32 | id.generation; }
 
+// Characters a digit label may hold: whole and decimal numbers, negative or not.
+constexpr std::string_view kDigitChars = "0123456789.-";
+constexpr size_t kMaxDigits = 24;
+
+bool digitsOnly(const std::string& s) {
+    return !s.empty() && s.size() <= kMaxDigits && s.find_first_not_of(kDigitChars) == std::string::npos;
+}
+
+// Straight-alpha "over" of src onto dst, both ARGB8888 (SDL's blend would leave dst premultiplied
+// where it was transparent, darkening the glyphs' edges).
+void over(const SDL_Surface* src, SDL_Surface* dst, int atX, int atY) {
+    for (int y = 0; y < src->h; ++y) {
+        const int dy = atY + y;
+        if (dy < 0 || dy >= dst->h) continue;
+        const auto* s =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch);
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
+        for (int x = 0; x < src->w; ++x) {
+            const int dx = atX + x;
+            if (dx < 0 || dx >= dst->w) continue;
+            const Uint32 sp = s[x], sa = sp >> 24;
+            if (sa == 0) continue;
+            const Uint32 dp = d[dx], da = dp >> 24;
+            if (sa == 255 || da == 0) {
+                d[dx] = sp;
+                continue;
+            }
+            const Uint32 rest = da * (255 - sa) / 255, oa = sa + rest;
+            const auto mix = [&](int shift) {
+                return ((((sp >> shift) & 0xff) * sa + ((dp >> shift) & 0xff) * rest) / oa) << shift;
+            };
+            d[dx] = oa << 24 | mix(16) | mix(8) | mix(0);
+        }
+    }
+}
+
 SDL_Surface* renderSurface(const Text& text, TTF_Font* f, SDL_Color colour) {
     if (text.text().find('\n') == std::string::npos)
         return TTF_RenderUTF8_Blended(f, text.text().c_str(), colour);
@@ -44,6 +81,16 @@ SDL_Surface* renderSurface(const Text& text, TTF_Font* f, SDL_Color colour) {
     return TTF_RenderUTF8_Blended_Wrapped(f, text.text().c_str(), colour, 0);
 }
 }  // namespace
+
+struct TextRenderer::Digits {
+    SDL_Surface* glyph[kDigitChars.size()] = {};  // with the outline under the fill, ARGB8888
+    int advance[kDigitChars.size()] = {};
+    int height = 0;
+    bool ok = false;
+    ~Digits() {
+        for (SDL_Surface* s : glyph) SDL_FreeSurface(s);
+    }
+};
 
 struct TextRenderer::Fonts {
     std::string boldBytes, regularBytes;  // font files held in memory, opened at any size
@@ -83,16 +130,84 @@ struct TextRenderer::Fonts {
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer), fonts_(std::make_unique<Fonts>()) {}
 
 TextRenderer::~TextRenderer() {
-    for (auto& [id, e] : labels_)
-        if (e.label.texture) SDL_DestroyTexture(e.label.texture);
+    for (auto& [id, e] : labels_) freeEntry(e);
+}
+
+void TextRenderer::freeEntry(Entry& e) {
+    if (e.label.texture) SDL_DestroyTexture(e.label.texture);
+    SDL_FreeSurface(e.pixels);
+    e.label = {};
+    e.pixels = nullptr;
+}
+
+TextRenderer::Digits& TextRenderer::digits(const Entry& e) {
+    const uint64_t look = uint64_t(e.colour) << 40 ^ uint64_t(e.outlineColour) << 8 ^
+                          uint64_t(e.pxSize) << 20 ^ uint64_t(e.outlinePx) << 1 ^ uint64_t(e.bold);
+    if (auto it = digits_.find(look); it != digits_.end()) return *it->second;
+    if (digits_.size() >= kMaxFonts) digits_.clear();
+    auto& slot = digits_[look];
+    slot = std::make_unique<Digits>();
+    Digits& d = *slot;
+    TTF_Font* f = fonts_->get(e.bold, e.pxSize);
+    const SDL_Color fill{uint8_t(e.colour >> 16), uint8_t(e.colour >> 8), uint8_t(e.colour), 255};
+    const SDL_Color edge{uint8_t(e.outlineColour >> 24), uint8_t(e.outlineColour >> 16),
+                         uint8_t(e.outlineColour >> 8), uint8_t(e.outlineColour)};
+    d.ok = true;
+    for (size_t i = 0; i < kDigitChars.size() && d.ok; ++i) {
+        const char ch[2] = {kDigitChars[i], 0};
+        int minx = 0, maxx = 0, miny = 0, maxy = 0;
+        SDL_Surface* g = TTF_RenderUTF8_Blended(f, ch, fill);
+        d.ok = g && TTF_GlyphMetrics32(f, Uint32(ch[0]), &minx, &maxx, &miny, &maxy, &d.advance[i]) == 0;
+        if (d.ok && e.outlinePx > 0) {
+            TTF_SetFontOutline(f, e.outlinePx);
+            SDL_Surface* o = TTF_RenderUTF8_Blended(f, ch, edge);
+            TTF_SetFontOutline(f, 0);
+            d.ok = o != nullptr;
+            if (o) over(g, o, (o->w - g->w) / 2, (o->h - g->h) / 2);
+            SDL_FreeSurface(g);
+            g = o;
+        }
+        d.glyph[i] = g;
+        if (g) d.height = std::max(d.height, g->h);
+    }
+    return d;
+}
+
+bool TextRenderer::composeDigits(Entry& e, const Text& text) {
+    Digits& d = digits(e);
+    if (!d.ok) return false;
+    int w = 2 * e.outlinePx;
+    for (char ch : text.text()) w += d.advance[kDigitChars.find(ch)];
+    const int h = d.height;
+    if (w <= 0 || h <= 0) return false;
+    if (!e.pixels || e.pixels->w != w || e.pixels->h != h) {
+        freeEntry(e);
+        e.pixels = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!e.pixels) return false;
+        e.label.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!e.label.texture) return false;
+        SDL_SetTextureBlendMode(e.label.texture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_FillRect(e.pixels, nullptr, 0);
+    int x = 0;
+    for (char ch : text.text()) {
+        const size_t i = kDigitChars.find(ch);
+        over(d.glyph[i], e.pixels, x, (h - d.glyph[i]->h) / 2);
+        x += d.advance[i];
+    }
+    e.label.w = w;
+    e.label.h = h;
+    e.label.outline = e.outlinePx;
+    SDL_SetTextureAlphaMod(e.label.texture, 255);
+    return SDL_UpdateTexture(e.label.texture, nullptr, e.pixels->pixels, e.pixels->pitch) == 0;
 }
 
 // Renders the label into e.label; on failure the entry keeps no texture (and is not retried until
 // the label changes).
 bool TextRenderer::renderInto(Entry& e, const Text& text) {
     ++renders_;
-    if (e.label.texture) SDL_DestroyTexture(e.label.texture);
-    e.label = {};
+    freeEntry(e);
     TTF_Font* f = fonts_->get(e.bold, e.pxSize);
     const Color& c = text.color();
     SDL_Surface* fill = renderSurface(text, f, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
@@ -138,6 +253,11 @@ const TextRenderer::Label* TextRenderer::label(const Text& text, float pxPerUnit
                       e.colour == colour && e.outlineColour == outlineColour && e.bold == text.bold() &&
                       (!multiline || e.align == text.align());
     if (!same) {
+        // Only a new number in the same look is put together from glyphs: a look that changes (a
+        // label being scaled) would otherwise render a set of glyphs per frame.
+        const bool newNumber = !fresh && e.pxSize == px && e.outlinePx == outlinePx && e.colour == colour &&
+                               e.outlineColour == outlineColour && e.bold == text.bold() &&
+                               digitsOnly(text.text());
         e.revision = text.revision();
         e.pxSize = px;
         e.outlinePx = outlinePx;
@@ -145,18 +265,21 @@ const TextRenderer::Label* TextRenderer::label(const Text& text, float pxPerUnit
         e.outlineColour = outlineColour;
         e.bold = text.bold();
         e.align = text.align();
-        renderInto(e, text);
+        if (!newNumber || !composeDigits(e, text)) renderInto(e, text);
     }
     return e.label.texture ? &e.label : nullptr;
 }
 
 void TextRenderer::endFrame() {
     ++frame_;
-    std::erase_if(labels_, [&](auto& kv) {
-        if (frame_ - kv.second.lastUse <= kKeepFrames) return false;
-        if (kv.second.label.texture) SDL_DestroyTexture(kv.second.label.texture);
-        return true;
-    });
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (frame_ - it->second.lastUse <= kKeepFrames) {
+            ++it;
+            continue;
+        }
+        freeEntry(it->second);
+        it = labels_.erase(it);
+    }
 }
 
 }  // namespace engine

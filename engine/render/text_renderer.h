@@ -1,6 +1,8 @@
 #pragma once
 // Labels rendered with SDL_ttf into textures, one per Text component, kept while they stay the
-// same: a label is rendered again only when its text, pixel size, colours or weight change.
+// same: a label is rendered again only when its text, pixel size, colours or weight change. A label
+// of digits alone (a score, a countdown: numbers that may change every frame) is put together from
+// glyphs rendered once per look, into pixels and a texture it keeps, so a new number shapes no text.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -36,6 +39,7 @@ public:
     /// Ends a frame: labels not drawn for a few frames are freed.
     void endFrame();
 
+    /// Labels shaped by SDL_ttf (digit labels put together from cached glyphs do not count).
     uint64_t renders() const { return renders_; }
     size_t cached() const { return labels_.size(); }
 
@@ -50,13 +54,20 @@ private:
         bool bold = false;
         TextAlign align = TextAlign::Center;
         uint64_t lastUse = 0;
+        SDL_Surface* pixels = nullptr;  // a digit label's composed pixels, kept for the next number
     };
-    struct Fonts;  // SDL_ttf's fonts by weight and pixel size
+    struct Fonts;   // SDL_ttf's fonts by weight and pixel size
+    struct Digits;  // one look's digit glyphs
     bool renderInto(Entry& e, const Text& text);
+    /// Puts a digit label together from its look's glyphs; false when it cannot (then rendered whole).
+    bool composeDigits(Entry& e, const Text& text);
+    Digits& digits(const Entry& e);
+    static void freeEntry(Entry& e);
 
     SDL_Renderer* renderer_;
     std::unique_ptr<Fonts> fonts_;
     std::unordered_map<uint64_t, Entry> labels_;
+    std::unordered_map<uint64_t, std::unique_ptr<Digits>> digits_;  // by look
     uint64_t frame_ = 0;
     uint64_t renders_ = 0;
 };
