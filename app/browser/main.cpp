@@ -129,10 +129,14 @@ int main(int argc, char** argv) {
         SDL_SetWindowResizable(p->presenter->window(), SDL_FALSE);
         // The page's events reach the game through its PageWindow; SDL's copies of them are dropped.
         SDL_SetEventFilter([](void*, SDL_Event*) { return 0; }, nullptr);
-        // The canvas keeps its 720 units across and takes the screen's shape: its height follows
-        // the backing store's pixels (the page's box at its pixel ratio), read once here.
+        // The canvas takes the screen's shape around the 720 × 1280 every screen is laid out for:
+        // a screen taller than 9:16 adds height (the phones), a wider one adds width (the tablets),
+        // so none is cut and none letterboxed. Its pixels are the backing store's, read once here.
         const int w = p->presenter->outputWidth(), h = p->presenter->outputHeight();
-        e.platform().setCanvasHeight(engine::kCanvasSize.x * float(h) / float(w));
+        const float tall = float(h) / float(w);
+        const engine::Vec2 design = engine::kCanvasSize;
+        e.platform().setCanvasSize(tall >= design.y / design.x ? engine::Vec2{design.x, design.x * tall}
+                                                               : engine::Vec2{design.y / tall, design.y});
         p->presenter->attach(e);
         p->window = std::make_unique<engine::PageWindow>("#canvas", w, h);
         p->window->attach(e);
