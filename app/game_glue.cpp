@@ -1,8 +1,10 @@
 #include "app/game_glue.h"
 
 #include <set>
+#include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "app/ads_commands.h"
 #include "app/components.h"
@@ -46,9 +48,30 @@ nlohmann::json toJson(const quorl::StateValue& v) {
         },
         v.value);
 }
+// The open screens in draw order: layer by layer, then sibling order.
+std::vector<std::string> openScreens() {
+    using namespace quorl;
+    std::vector<std::string> screens;
+    auto& gc = GlobalCanvas::Instance();
+    for (size_t layer = 0; gc.MainCanvas && layer < 7; ++layer)
+        for (auto* child : gc.GetUILayer(UILayer(layer))->children())
+            if (child->activeSelf())
+                if (auto it = gc.UIGameObjects.find(child->name());
+                    it != gc.UIGameObjects.end() && it->second)
+                    screens.push_back(child->name());
+    return screens;
+}
 }  // namespace
 
 void stopGame() { quorl::shutdown(); }
+
+bool backGestureIsGame(engine::Engine& e) {
+    using namespace quorl;
+    if (!hasEngine() || &eng() != &e || !GlobalCanvas::Exists()) return false;
+    for (const std::string& name : openScreens())
+        if (name != "MainMenuUI" && name != "BootScreenUI") return true;
+    return false;
+}
 
 void addGameState(engine::Engine& e, nlohmann::json& s) {
     using namespace quorl;
@@ -60,16 +83,8 @@ void addGameState(engine::Engine& e, nlohmann::json& s) {
     s["limits"] = limits;
     s["ads"] = adsState(e);
     if (GlobalCanvas::Exists()) {
-        // Open screens in draw order: layer by layer, then sibling order.
-        nlohmann::json screens = nlohmann::json::array();
         auto& gc = GlobalCanvas::Instance();
-        for (size_t layer = 0; gc.MainCanvas && layer < 7; ++layer)
-            for (auto* child : gc.GetUILayer(UILayer(layer))->children())
-                if (child->activeSelf())
-                    if (auto it = gc.UIGameObjects.find(child->name());
-                        it != gc.UIGameObjects.end() && it->second)
-                        screens.push_back(child->name());
-        s["screens"] = screens;
+        s["screens"] = openScreens();
         if (gc.MaskCanvasGroup) s["mask"] = gc.MaskCanvasGroup->alpha();
         for (const auto& [key, value] : gc.ScreenStates()) s[key] = toJson(value);
     }

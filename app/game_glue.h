@@ -13,6 +13,9 @@ void registerGameComponents(engine::Engine& engine);
 void startGame(engine::Engine& engine);
 /// Forgets the game's singletons, so the next engine starts clean.
 void stopGame();
+/// Whether the phone's back gesture is the game's now (it arrives as Escape): on every screen but
+/// the main menu and the boot screen, where back leaves the game.
+bool backGestureIsGame(engine::Engine& engine);
 /// Adds the game's fields to the script's `state` object.
 void addGameState(engine::Engine& engine, nlohmann::json& state);
 

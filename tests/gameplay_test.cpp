@@ -145,17 +145,18 @@ TEST_F(RunTest, LanesAreEvenlySpacedHalfALaneFromTheEdges) {
     EXPECT_GT(player().MaxBorderPoint().y, lanes.back()->tuple.first.y);
 }
 
-// A phone's browser gives the canvas its screen's height: the corner markers, and so the lanes and
-// the player's border, keep to the screen's corners, and the HUD's bars to its top.
-class TallerCanvasTest : public RunTest, public testing::WithParamInterface<std::array<float, 7>> {};
+// A phone's browser gives the canvas its screen's shape (taller for a phone, wider for a tablet): the
+// corner markers, and so the lanes and the player's border, keep to the screen's corners, and the
+// HUD's bars to its top.
+class TallerCanvasTest : public RunTest, public testing::WithParamInterface<std::array<float, 8>> {};
 
 TEST_P(TallerCanvasTest, TheMarkersAndTheHudKeepToTheCorners) {
-    const auto [screenW, screenH, canvasH, upX, upY, downX, downY] = GetParam();
+    const auto [screenW, screenH, canvasW, canvasH, upX, upY, downX, downY] = GetParam();
     eng().platform().setScreenSize(int(screenW), int(screenH));
-    eng().platform().setCanvasHeight(canvasH);
+    eng().platform().setCanvasSize({canvasW, canvasH});
     startRun(1);
     auto& canvas = *GlobalCanvas::Instance().MainCanvas;
-    EXPECT_FLOAT_EQ(canvas.rectSize().y, canvasH);
+    EXPECT_EQ(canvas.rectSize(), (engine::Vec2{canvasW, canvasH}));
     const engine::Vec2 up = canvas.child(size_t(UILayer::PosUp))->worldPosition();
     const engine::Vec2 down = canvas.child(size_t(UILayer::PosDown))->worldPosition();
     EXPECT_NEAR(up.x, upX, 1e-3f);
@@ -175,9 +176,9 @@ TEST_P(TallerCanvasTest, TheMarkersAndTheHudKeepToTheCorners) {
 
 // The desktop's 720 x 1280 (markers where they always were), a tall phone, a tablet.
 INSTANTIATE_TEST_SUITE_P(Screens, TallerCanvasTest,
-                         testing::Values(std::array<float, 7>{720, 1280, 1280, 330, 500, -330, -430},
-                                         std::array<float, 7>{1170, 2535, 1560, 330, 640, -330, -570},
-                                         std::array<float, 7>{1536, 2048, 960, 330, 340, -330, -270}));
+                         testing::Values(std::array<float, 8>{720, 1280, 720, 1280, 330, 500, -330, -430},
+                                         std::array<float, 8>{1170, 2535, 720, 1560, 330, 640, -330, -570},
+                                         std::array<float, 8>{1536, 2048, 960, 1280, 450, 500, -450, -430}));
 
 TEST_F(RunTest, BatchSizesFollowTheStagesTuple) {
     struct Case {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "support/engine_fixture.h"
@@ -47,6 +48,23 @@ TEST(WindowPresence, FollowsFocusAndVisibility) {
         WindowPresence p;
         for (Kind k : c.events) p.apply(k);
         EXPECT_EQ(p.away(), c.away) << "after " << c.events.size() << " events, first " << int(c.events[0]);
+    }
+}
+
+// A page's rule: only hidden is away, whatever the focus does meanwhile.
+TEST(WindowPresence, FocusThatDoesNotCountLeavesOnlyVisibility) {
+    const std::pair<std::vector<Kind>, bool> cases[] = {
+        {{Kind::FocusLost}, false},
+        {{Kind::FocusLost, Kind::Hidden}, true},
+        {{Kind::Hidden, Kind::FocusGained}, true},
+        {{Kind::FocusLost, Kind::Hidden, Kind::Shown}, false},
+        {{Kind::Hidden, Kind::Shown, Kind::FocusLost}, false},
+    };
+    for (const auto& [events, away] : cases) {
+        WindowPresence p;
+        p.focusCounts = false;
+        for (Kind k : events) p.apply(k);
+        EXPECT_EQ(p.away(), away) << "after " << events.size() << " events, first " << int(events[0]);
     }
 }
 

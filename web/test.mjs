@@ -2,7 +2,10 @@
 // (768 x 1024): the boot, the menu, a real touch tap on Play, the start screen, a run steered by a
 // real touch drag, three hurts, the revive declined, the end screen, the climb and the start
 // screen again; a reload keeps the record; a loopback server's remote configuration comes into
-// force. Screenshots of every screen go to OUT/screens/. Prints the figures (first frame, frame
+// force. Also: the turn-your-phone hint in landscape only, the back gesture (the start screen's way
+// back, the pause in a run), a second finger ignored, the page hidden pausing the game and its
+// sound (a blur does not), and a page whose browser refuses storage and whose configuration server
+// answers 429. Screenshots of every screen go to OUT/screens/. Prints the figures (first frame, frame
 // rate, sizes, heap) and exits non-zero on the first failed check.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -38,10 +41,18 @@ function figure(name, value) {
 
 // The remote configuration another origin serves: it allows the page and exposes Retry-After.
 const remoteValue = '[{"Category":"interstitial","gailv_android":0.25,"gailv_ios":0.25}]';
+// On /busy it is throttling: 429 with a Retry-After of kRetryAfter seconds.
+const kRetryAfter = 120;
 const configServer = http.createServer((req, res) => {
   res.setHeader("Access-Control-Allow-Origin", "*");
   res.setHeader("Access-Control-Expose-Headers", "Retry-After");
   res.setHeader("Content-Type", "application/json");
+  if (req.url.startsWith("/busy")) {
+    res.statusCode = 429;
+    res.setHeader("Retry-After", String(kRetryAfter));
+    res.end("{}");
+    return;
+  }
   res.end(JSON.stringify({ entries: { advertisement: remoteValue } }));
 });
 await new Promise(r => configServer.listen(configPort, "127.0.0.1", r));
@@ -61,6 +72,145 @@ const browser = await puppeteer.launch({
   args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
     "--autoplay-policy=no-user-gesture-required", "--disable-background-timer-throttling"],
 });
+
+// One script line run at once, without waiting for frames (a hidden page draws none).
+const commandNow = (page, line) => page.evaluate(l => {
+  const a = JSON.parse(Module.ccall("quorl_command", "string", ["string"], [l]));
+  if (a.error) throw new Error(a.error);
+  return a.out;
+}, line);
+
+// The phone's back gesture: the browser's back button over the page's history.
+async function goBack(page) {
+  const cdp = await page.createCDPSession();
+  const h = await cdp.send("Page.getNavigationHistory");
+  if (h.currentIndex < 1) throw new Error(`nothing to go back to (${JSON.stringify(h)}, state ${JSON.stringify(await page.evaluate(() => history.state))})`);
+  await cdp.send("Page.navigateToHistoryEntry", { entryId: h.entries[h.currentIndex - 1].id });
+  await cdp.detach();
+}
+
+// Landscape shows the game in portrait with the hint; upright again, the hint goes.
+async function landscapeHint(name, page, viewport, shot) {
+  const hint = () => page.evaluate(() => getComputedStyle(document.getElementById("turn")).display !== "none");
+  check(!(await hint()), `${name}: no turn-your-phone hint upright`);
+  await page.setViewport({ ...viewport, width: viewport.height, height: viewport.width, isLandscape: true });
+  await sleep(300);
+  check(await hint(), `${name}: the turn-your-phone hint in landscape`);
+  await shot("landscape", false);
+  await page.setViewport(viewport);
+  await sleep(300);
+  check(!(await hint()), `${name}: the hint gone upright again`);
+}
+
+// A second finger down while the first drags moves nothing; the first goes on steering.
+async function secondFinger(name, page, state, from) {
+  const cdp = await page.createCDPSession();
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const one = (dx, dy) => ({ x: from.x + dx, y: from.y + dy, id: 1 });
+  const two = (dx, dy) => ({ x: from.x - 60 + dx, y: from.y + 120 + dy, id: 2 });
+  await touch("touchStart", [one(0, 0)]);
+  for (let i = 1; i <= 5; i++) {
+    await sleep(40);
+    await touch("touchMove", [one(i * 6, 0)]);
+  }
+  await sleep(150);
+  const p0 = (await state()).player;
+  await touch("touchStart", [one(30, 0), two(0, 0)]);
+  for (let i = 1; i <= 8; i++) {
+    await sleep(40);
+    await touch("touchMove", [one(30, 0), two(-i * 12, i * 12)]);
+  }
+  await touch("touchEnd", [one(30, 0)]);
+  await sleep(200);
+  const p1 = (await state()).player;
+  for (let i = 1; i <= 8; i++) {
+    await sleep(40);
+    await touch("touchMove", [one(30, -i * 10)]);
+  }
+  await sleep(200);
+  const p2 = (await state()).player;
+  await touch("touchEnd", []);
+  await cdp.detach();
+  const d = (a, b) => Math.hypot(a.x - b.x, a.y - b.y);
+  check(d(p0, p1) < 3 && p2.y > p1.y + 10,
+    `${name}: a second finger moved nothing (${d(p0, p1).toFixed(1)} units) and the first steered on (${(p2.y - p1.y).toFixed(0)} up)`);
+}
+
+// A blur alone leaves the game running; the page hidden (another tab in front) suspends it and its
+// sound at once, the game's time stands still while it is away, and the time away is no frame's.
+async function hiddenPauses(name, page, context, state) {
+  const sound = () => page.evaluate(() => typeof AL === "undefined" ? null : AL.paused);
+  await command(page, "log");  // the log is read from here on
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+  const b0 = await state();
+  await sleep(400);
+  const b1 = await state();
+  check(b1.frame > b0.frame && (await sound()) === false && !/engine: suspended/.test(await command(page, "log")),
+    `${name}: a blur alone does not pause (${b1.frame - b0.frame} frames on)`);
+
+  const other = await context.newPage();
+  await other.bringToFront();
+  await until(name, "the page hidden", () => page.evaluate(() => document.hidden), 5);
+  const t0 = JSON.parse(await commandNow(page, "state"));
+  const paused = await sound();
+  await sleep(1500);
+  const t1 = JSON.parse(await commandNow(page, "state"));
+  const shown = Date.now();
+  await page.bringToFront();
+  await other.close();
+  await until(name, "the page shown", async () => !(await page.evaluate(() => document.hidden)), 5);
+  const t2 = await state();
+  const since = (Date.now() - shown) / 1000;
+  const log = await command(page, "log");
+  check(paused === true && t1.gameTime === t0.gameTime && t1.frame === t0.frame,
+    `${name}: hidden, the game and its sound are suspended and its time stands still (${(t1.gameTime - t0.gameTime).toFixed(2)} s in 1.5 s)`);
+  check(t2.gameTime - t1.gameTime <= since + 0.05 && (await sound()) === false && /engine: resumed/.test(log),
+    `${name}: shown again, it resumed with its sound (${(t2.gameTime - t1.gameTime).toFixed(2)} s of play in the ${since.toFixed(2)} s since)`);
+}
+
+async function until(name, what, test, seconds = 15, logs = []) {
+  const end = Date.now() + seconds * 1000;
+  let last;
+  while (Date.now() < end) {
+    last = await test();
+    if (last) return last;
+    await sleep(100);
+  }
+  check(false, `${what} (within ${seconds} s)`);
+  throw new Error(`${name}: ${what}: timed out; last log lines:\n${logs.slice(-15).join("\n")}`);
+}
+const command = (page, line) => page.evaluate(l => window.quorl.command(l), line);
+
+// A browser that refuses storage (private mode) and a configuration server that is throttling:
+// the game plays on a record in memory and says so once; the 429's Retry-After sets how long the
+// configuration is throttled (read across origins), and the defaults stay in force.
+async function refusedAndThrottled(viewport) {
+  const name = "refused";
+  console.log(`--- ${name}: IndexedDB refused, the configuration server answering 429`);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const logs = [];
+  page.on("console", m => logs.push(m.text()));
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(() => {
+    const refuse = () => { throw new DOMException("The user denied permission to access the database.", "SecurityError"); };
+    Object.defineProperty(window, "indexedDB", { get: () => ({ open: refuse, deleteDatabase: refuse }), configurable: true });
+  });
+  await page.goto(`http://127.0.0.1:${port}/quorl.html?seed=7&remote-config=http://127.0.0.1:${configPort}/busy`);
+  await until(name, "first frame", () => page.evaluate(() => window.quorl && (window.quorl.ready || window.quorl.error)), 30, logs);
+  check(!(await page.evaluate(() => window.quorl.error)), `${name}: the game started`);
+  await command(page, "set-pref WebKept 9");
+  const prefs = JSON.parse(await command(page, "prefs"));
+  const throttled = await until(name, "the fetch throttled", () => logs.find(l => /Fetch throttled until/.test(l)), 15, logs);
+  await sleep(500);
+  const told = logs.filter(l => /does not keep the record/.test(l));
+  check(prefs.WebKept === 9 && told.length === 1, `${name}: plays on a record in memory and says so once (${told.length}x: ${told[0] || "never"})`);
+  const until_ = Date.parse(throttled.match(/until (\S+)/)[1]);
+  const ahead = (until_ - Date.now()) / 1000;
+  check(Math.abs(ahead - kRetryAfter) < 15 && !(await command(page, "remote")).includes("0.25"),
+    `${name}: the 429's Retry-After honoured (throttled for ${ahead.toFixed(0)} s of ${kRetryAfter}), the defaults in force`);
+  await context.close();
+}
 
 async function run(name, viewport) {
   console.log(`--- ${name}: ${viewport.width} x ${viewport.height} at ${viewport.deviceScaleFactor}x`);
@@ -115,9 +265,10 @@ async function run(name, viewport) {
     else await page.mouse.click(p.x, p.y);
   }
   // The canvas fills the stage (no band) and the game's viewport fills the canvas.
-  async function shot(label) {
+  async function shot(label, full = true) {
     const file = path.join(shots, `${name}-${label}.png`);
     await page.screenshot({ path: file });
+    if (!full) return;
     const g = await page.evaluate(() => {
       const c = document.getElementById("canvas").getBoundingClientRect();
       return { cw: c.width, ch: c.height, vw: innerWidth, vh: innerHeight };
@@ -147,9 +298,16 @@ async function run(name, viewport) {
   await onScreen(["MainMenuUI"], 10);
   await closeAds();
   await shot("menu");
+  await landscapeHint(name, page, viewport, shot);
   await command("set-pref WebKept 7");
 
-  // A real touch on Play.
+  // A real touch on Play; the back gesture on the start screen goes back to the menu.
+  await tap("MainMenuUI/PlayBut");
+  await onScreen(["StartUI"]);
+  await sleep(300);
+  await goBack(page);
+  await onScreen(["MainMenuUI"]);
+  check(await page.evaluate(() => window.quorl.ready && history.state === null), `${name}: back on the start screen went to the menu, the page stayed`);
   await tap("MainMenuUI/PlayBut");
   await onScreen(["StartUI"]);
   await shot("start");
@@ -184,6 +342,16 @@ async function run(name, viewport) {
   await sleep(200);
   const p1 = (await state()).player;
   check(p1.x > p0.x + 10 && p1.y > p0.y + 10, `${name}: the drag moved the player (${p0.x.toFixed(0)},${p0.y.toFixed(0)} -> ${p1.x.toFixed(0)},${p1.y.toFixed(0)})`);
+  if (viewport.hasTouch) await secondFinger(name, page, state, a);
+  await hiddenPauses(name, page, context, state);
+
+  // The back gesture in a run pauses it, and the page stays.
+  await goBack(page);
+  await until("the pause by the back gesture", async () => ((await state()).pause || {}).open === true, 5);
+  check(await page.evaluate(() => window.quorl.ready), `${name}: the back gesture in a run opened the pause, the page stayed`);
+  await shot("pause");
+  await tap("ResumeBut");
+  await until("the pause closed", async () => ((await state()).pause || {}).open === false, 5);
 
   // Three hurts, each after the last one's invincibility.
   for (let i = 0; i < 3; i++) {
@@ -242,6 +410,7 @@ async function run(name, viewport) {
   await onScreen(["MainMenuUI"], 10);
   await closeAds();
   await shot("menu-after-reload");
+  check(await page.evaluate(() => history.state === null), `${name}: on the menu the back gesture is the browser's (no entry of the page's)`);
   console.log(`     ${name}: the cycle took ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   await context.close();
 }
@@ -249,6 +418,7 @@ async function run(name, viewport) {
 try {
   await run("phone", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await run("tablet", { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await refusedAndThrottled({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 } catch (e) {
   failures++;
   console.log("FAIL " + e.message);

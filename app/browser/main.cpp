@@ -11,16 +11,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_glue.h"
 #include "app/host.h"
 #include "app/options.h"
 #include "app/script.h"
+#include "engine/platform/browser/page_window.h"
 #include "engine/render/sdl_presenter.h"
 
 namespace {
 
 struct Page {
     std::unique_ptr<app::Host> host;
-    std::unique_ptr<engine::SdlPresenter> window;
+    std::unique_ptr<engine::SdlPresenter> presenter;  // draws into the page's canvas
+    std::unique_ptr<engine::PageWindow> window;       // the canvas's events
     std::ostringstream scriptOut;
     std::unique_ptr<app::ScriptSession> script;
     std::chrono::steady_clock::time_point last;
@@ -54,18 +57,22 @@ void syncRecord(Page& p) {
 void frame() {
     Page& p = *page;
     engine::Engine& e = p.host->engine();
+    const bool away = e.suspended();
     p.window->pumpEvents(e);
     const auto now = std::chrono::steady_clock::now();
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - p.last).count();
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - p.last).count();
     p.last = now;
     if (e.suspended()) {
-        if (p.window->takeRedraw()) p.window->draw(e.scene());
+        if (p.window->takeRedraw()) p.presenter->draw(e.scene());
         return;
     }
-    // A frame longer than a quarter second (the tab throttled, a debugger) counts as a quarter.
+    // The time away is no frame's; a frame longer than a quarter second (the tab throttled, a
+    // debugger) counts as a quarter.
+    if (away) us = 0;
     e.frame(std::min<int64_t>(us, 250000));
-    p.window->draw(e.scene());
+    p.presenter->draw(e.scene());
     syncRecord(p);
+    p.window->holdBack(app::backGestureIsGame(e));
     if (!p.drawn) {
         p.drawn = true;
         EM_ASM({ Module.quorlFirstFrame(); });
@@ -116,15 +123,22 @@ int main(int argc, char** argv) {
         p->host = std::make_unique<app::Host>(options, "/quorl");
         engine::Engine& e = p->host->engine();
         e.resources().setDecodeAhead(false);
-        p->window = std::make_unique<engine::SdlPresenter>(engine::SdlPresenter::Mode::Window,
-                                                           options.screenWidth, options.screenHeight);
-        p->window->setPauseOnFocusLoss(false);
+        p->presenter = std::make_unique<engine::SdlPresenter>(engine::SdlPresenter::Mode::Window,
+                                                              options.screenWidth, options.screenHeight);
         // The backing store stays as made: the page scales the canvas, SDL does not follow it.
-        SDL_SetWindowResizable(p->window->window(), SDL_FALSE);
-        // The canvas keeps its 720 units across and takes the screen's shape: its height follows
-        // the backing store's pixels (the page's box at its pixel ratio), read once here.
-        e.platform().setCanvasHeight(engine::kCanvasSize.x * float(p->window->outputHeight()) /
-                                     float(p->window->outputWidth()));
+        SDL_SetWindowResizable(p->presenter->window(), SDL_FALSE);
+        // The page's events reach the game through its PageWindow; SDL's copies of them are dropped.
+        SDL_SetEventFilter([](void*, SDL_Event*) { return 0; }, nullptr);
+        // The canvas takes the screen's shape around the 720 × 1280 every screen is laid out for:
+        // a screen taller than 9:16 adds height (the phones), a wider one adds width (the tablets),
+        // so none is cut and none letterboxed. Its pixels are the backing store's, read once here.
+        const int w = p->presenter->outputWidth(), h = p->presenter->outputHeight();
+        const float tall = float(h) / float(w);
+        const engine::Vec2 design = engine::kCanvasSize;
+        e.platform().setCanvasSize(tall >= design.y / design.x ? engine::Vec2{design.x, design.x * tall}
+                                                               : engine::Vec2{design.y / tall, design.y});
+        p->presenter->attach(e);
+        p->window = std::make_unique<engine::PageWindow>("#canvas", w, h);
         p->window->attach(e);
         p->script =
             std::make_unique<app::ScriptSession>(*p->host, p->scriptOut, app::ScriptSession::Clock::Real);

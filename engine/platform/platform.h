@@ -6,8 +6,9 @@
 
 namespace engine {
 
-/// The canvas every UI is authored for: 720 units across and, on the desktop, 1280 tall (the window
-/// letterboxes it). A phone's browser keeps the width and gives the canvas its screen's height.
+/// The canvas every UI is authored for: 720 units across and 1280 tall (the desktop's window
+/// letterboxes it). A phone's browser gives the canvas its screen's shape around it: a taller screen
+/// adds height, a wider one (a tablet) width.
 inline constexpr Vec2 kCanvasSize{720, 1280};
 
 /// What the device tells the game: its language, screen, build kind, and the calls that reach
@@ -30,9 +31,10 @@ public:
         width_ = w;
         height_ = h;
     }
-    /// The canvas in units: kCanvasSize unless the platform gave it another height.
+    /// The canvas in units: kCanvasSize unless the platform gave it another size.
     Vec2 canvasSize() const { return canvas_; }
     void setCanvasHeight(float h) { canvas_.y = h; }
+    void setCanvasSize(Vec2 size) { canvas_ = size; }
     /// A viewport pixel (origin bottom left) in canvas world units (origin at the canvas centre).
     Vec2 screenToWorld(Vec2 px) const;
     Vec2 worldToScreen(Vec2 world) const;

@@ -221,10 +221,6 @@ void SdlPresenter::attach(Engine& engine) {
         engine.platform().setScreenSize(viewport_.w, viewport_.h);
 }
 
-void SdlPresenter::setPauseOnFocusLoss(bool on) {
-    if (window_) window_->setPauseOnFocusLoss(on);
-}
-
 bool SdlPresenter::pumpEvents(Engine& engine) {
     if (!window_) return true;
     const bool open = window_->pumpEvents(engine);

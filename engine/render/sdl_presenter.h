@@ -54,8 +54,6 @@ public:
     /// Takes the engine's canvas size and tells it the viewport's, so pointer positions map onto
     /// the canvas.
     void attach(Engine& engine);
-    /// Window mode: whether losing the focus suspends the game (see WindowPresence::focusCounts).
-    void setPauseOnFocusLoss(bool on);
     /// The output's size in pixels (the window's drawable, or the surface).
     int outputWidth() const { return outputW_; }
     int outputHeight() const { return outputH_; }

@@ -26,8 +26,6 @@ public:
     int outputWidth() const { return outputW_; }
     int outputHeight() const { return outputH_; }
     const Viewport& viewport() const { return input_.viewport(); }
-    /// See WindowPresence::focusCounts.
-    void setPauseOnFocusLoss(bool on) { input_.setPauseOnFocusLoss(on); }
 
     /// Also follows F11 (full screen); keys other than letters are not the game's.
     bool pumpEvents(Engine& engine) override;
