@@ -8,6 +8,8 @@ target_link_options(quorl PRIVATE
   -sFETCH=1 -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sMAX_WEBGL_VERSION=2
+  # The page makes the WebGL context while the wasm downloads (web/shell.html).
+  -sGL_PREINITIALIZED_CONTEXT=1
   -sEXIT_RUNTIME=0
   -sENVIRONMENT=web
   -sMINIFY_HTML=0

@@ -30,6 +30,12 @@ struct Page {
 };
 Page* page = nullptr;
 
+// A named moment of the start-up on the page's timeline (performance.mark), so the page can say
+// where the time to the first frame went.
+void mark(const char* name) {
+    EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
+}
+
 // A browser language tag ("zh-CN", "en") as the engine's language name; a name passes as it is.
 std::string languageName(const std::string& v) {
     const bool tag =
@@ -64,6 +70,7 @@ void frame() {
     }
     // A frame longer than a quarter second (the tab throttled, a debugger) counts as a quarter.
     e.frame(std::min<int64_t>(us, 250000));
+    if (!p.drawn) mark("quorl:first-update");
     p.window->draw(e.scene());
     syncRecord(p);
     if (!p.drawn) {
@@ -108,16 +115,23 @@ EMSCRIPTEN_KEEPALIVE void quorl_store_refused(const char* why) {
 }
 
 int main(int argc, char** argv) {
+    mark("quorl:main");
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         app::Options options = app::parseOptions(args);
         if (options.language) options.language = languageName(*options.language);
         auto p = std::make_unique<Page>();
         p->host = std::make_unique<app::Host>(options, "/quorl");
+        mark("quorl:host");
         engine::Engine& e = p->host->engine();
         e.resources().setDecodeAhead(false);
+        // The browser draws with WebGL: named, the window is made for it at once; batching stays
+        // on (naming a driver turns it off otherwise), so runs of one texture are one draw call.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         p->window = std::make_unique<engine::SdlPresenter>(engine::SdlPresenter::Mode::Window,
                                                            options.screenWidth, options.screenHeight);
+        mark("quorl:window");
         p->window->setPauseOnFocusLoss(false);
         // The backing store stays as made: the page scales the canvas, SDL does not follow it.
         SDL_SetWindowResizable(p->window->window(), SDL_FALSE);
@@ -129,6 +143,7 @@ int main(int argc, char** argv) {
         p->script =
             std::make_unique<app::ScriptSession>(*p->host, p->scriptOut, app::ScriptSession::Clock::Real);
         p->host->start();
+        mark("quorl:started");
         p->script->markStarted();
         p->syncedCommits = e.store().commits();
         p->last = std::chrono::steady_clock::now();
