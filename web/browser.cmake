@@ -13,7 +13,7 @@ target_link_options(quorl PRIVATE
   -sEXIT_RUNTIME=0
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
-  "-sEXPORTED_FUNCTIONS=_main,_quorl_command,_quorl_store_refused,_malloc,_free"
+  "-sEXPORTED_FUNCTIONS=_main,_quorl_command,_quorl_store_refused,_quorl_heap_in_use,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,IDBFS,stringToNewUTF8"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   # SHELL: keeps each pair together (CMake drops repeated options otherwise).

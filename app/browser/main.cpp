@@ -4,6 +4,7 @@
 // driver one line at a time.
 #include <SDL.h>
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
@@ -104,6 +105,9 @@ EMSCRIPTEN_KEEPALIVE const char* quorl_command(const char* line) {
     answer = j.dump();
     return answer.c_str();
 }
+
+/// Bytes of the wasm heap in use by malloc now (the heap itself only grows; this is what is held).
+EMSCRIPTEN_KEEPALIVE size_t quorl_heap_in_use() { return size_t(mallinfo().uordblks); }
 
 /// The browser would not keep the record (private mode, quota): said once, in the game's log.
 EMSCRIPTEN_KEEPALIVE void quorl_store_refused(const char* why) {
