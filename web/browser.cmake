@@ -8,10 +8,12 @@ target_link_options(quorl PRIVATE
   -sFETCH=1 -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sMAX_WEBGL_VERSION=2
+  # The page makes the WebGL context while the wasm downloads (web/shell.html).
+  -sGL_PREINITIALIZED_CONTEXT=1
   -sEXIT_RUNTIME=0
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
-  "-sEXPORTED_FUNCTIONS=_main,_quorl_command,_quorl_store_refused,_malloc,_free"
+  "-sEXPORTED_FUNCTIONS=_main,_quorl_command,_quorl_store_refused,_quorl_heap_in_use,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,IDBFS,stringToNewUTF8"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   # SHELL: keeps each pair together (CMake drops repeated options otherwise).

@@ -264,8 +264,12 @@ async function run(name, viewport) {
     if (viewport.hasTouch) await page.touchscreen.tap(p.x, p.y);
     else await page.mouse.click(p.x, p.y);
   }
+  // The heap malloc holds, sampled at every screen and after the busy run: its peak over the cycle.
+  let heapPeak = 0;
+  const sampleHeap = async () => { heapPeak = Math.max(heapPeak, await page.evaluate(() => window.quorl.heapInUse)); };
   // The canvas fills the stage (no band) and the game's viewport fills the canvas.
   async function shot(label, full = true) {
+    await sampleHeap();
     const file = path.join(shots, `${name}-${label}.png`);
     await page.screenshot({ path: file });
     if (!full) return;
@@ -290,7 +294,15 @@ async function run(name, viewport) {
   });
   if (!check(!start.error, "the game started" + (start.error ? `: ${start.error}` : ""))) throw new Error(start.error);
   const res = n => start.res.find(e => e.name === n) || {};
-  figure(`${name}: first frame after navigation`, `${start.first.toFixed(0)} ms (wasm downloaded by ${(res("quorl.wasm").end || 0).toFixed(0)} ms, data by ${(res("quorl.data").end || 0).toFixed(0)} ms)`);
+  // Where the time went, from the page's marks (ms after navigation; each step's own share after it).
+  const b = await page.evaluate(() => window.quorl.boot || {});
+  const step = (label, at, from) => `${label} ${at} (+${at - from})`;
+  figure(`${name}: first frame after navigation`, `${start.first.toFixed(0)} ms: ` + [
+    `quorl.js in ${b.jsLoaded}`, `wasm in ${b.wasmLoaded}`, step(`compiled${b.streaming ? " (streaming)" : " (NOT streaming)"}`, b.wasm, b.wasmLoaded),
+    `data in ${b.dataLoaded}`, step("runtime up", b.runtime, Math.max(b.wasm, b.dataLoaded)), step("game made", b.host, b.main),
+    step("window and renderer", b.window, b.host), step("game started", b.started, b.window),
+    step("first update", b["first-update"], b.started), step("first frame drawn", b.frame, b["first-update"])].join(", "));
+  check(b.streaming === true, `${name}: the wasm compiled while it downloaded (streaming)`);
   figure(`${name}: backing store`, `${start.backing[0]} x ${start.backing[1]} px`);
   budget(start.first <= 1500, `${name}: first frame within 1.5 s (${start.first.toFixed(0)} ms)`);
 
@@ -391,7 +403,44 @@ async function run(name, viewport) {
   figure(`${name}: run frame rate`, `${fps.fps.toFixed(1)} fps over 4 s, worst frame ${fps.worst.toFixed(1)} ms, ${after.run.creatures} creatures`);
   check(after.frame > before.frame, `${name}: the game ran ${after.frame - before.frame} frames in the run`);
   budget(fps.fps >= 55, `${name}: at least 55 frames a second in the run (${fps.fps.toFixed(1)})`);
+  await sampleHeap();
   await shot("busy-run");
+  // The same browser's floor on this machine: one opaque textured quad over a WebGL canvas of the
+  // same backing store, per frame, in a page of its own at the same viewport.
+  {
+    const probe = await context.newPage();
+    await probe.setViewport(viewport);
+    const floor = await probe.evaluate(([w, h]) => new Promise(resolve => {
+      const c = document.createElement("canvas");
+      c.width = w; c.height = h;
+      c.style.cssText = "position:fixed;left:0;top:0;width:100vw;height:100vh";
+      document.body.appendChild(c);
+      const gl = c.getContext("webgl", { alpha: false, depth: false, antialias: false });
+      const shader = (type, src) => { const o = gl.createShader(type); gl.shaderSource(o, src); gl.compileShader(o); return o; };
+      const prog = gl.createProgram();
+      gl.attachShader(prog, shader(gl.VERTEX_SHADER, "attribute vec2 p; varying vec2 uv; void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0, 1); }"));
+      gl.attachShader(prog, shader(gl.FRAGMENT_SHADER, "precision mediump float; varying vec2 uv; uniform sampler2D t; void main() { gl_FragColor = texture2D(t, uv); }"));
+      gl.linkProgram(prog);
+      gl.useProgram(prog);
+      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+      gl.enableVertexAttribArray(0);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 256, 256, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(256 * 256 * 4).fill(128));
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+      let n = 0, t = 0;
+      function tick(now) {
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+        if (n === 20) t = now;
+        if (n++ < 260) requestAnimationFrame(tick);
+        else resolve(240 / ((now - t) / 1000));
+      }
+      requestAnimationFrame(tick);
+    }), start.backing);
+    await probe.close();
+    figure(`${name}: this machine's floor (one full-canvas quad a frame at ${start.backing[0]} x ${start.backing[1]})`, `${floor.toFixed(1)} fps`);
+  }
   await command("quiet");
   await closeAds();
 
@@ -399,8 +448,9 @@ async function run(name, viewport) {
   await until("the remote configuration in force", async () => (await command("remote")).includes("0.25"), 10);
   check(true, `${name}: the loopback server's configuration came into force`);
 
+  await sampleHeap();
   const heap = await page.evaluate(() => window.quorl.heapBytes);
-  figure(`${name}: wasm heap after the cycle (its peak: the heap only grows)`, `${(heap / 1048576).toFixed(1)} MB`);
+  figure(`${name}: wasm heap through the cycle`, `peak in use ${(heapPeak / 1048576).toFixed(1)} MB (sampled at every screen and after the busy run); the heap itself ${(heap / 1048576).toFixed(1)} MB (it only grows, so this is its peak)`);
 
   // A reload keeps the record; the boot after it may play an interstitial.
   await page.reload();
@@ -416,6 +466,18 @@ async function run(name, viewport) {
 }
 
 try {
+  // Streaming compilation needs the wasm served as application/wasm.
+  const type = await new Promise((resolve, reject) =>
+    http.get(`http://127.0.0.1:${port}/quorl.wasm`, r => { r.resume(); resolve(r.headers["content-type"]); }).on("error", reject));
+  check(type === "application/wasm", `web/serve gives quorl.wasm as application/wasm (${type})`);
+  // A phone's browser is already running when the game's link is opened: a page with a WebGL
+  // context first brings this fresh browser's GPU process up, so the first frame measured is the
+  // game's own (a cold launch adds its processes' start-up on top).
+  {
+    const warm = await browser.newPage();
+    await warm.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
+    await warm.close();
+  }
   await run("phone", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await run("tablet", { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await refusedAndThrottled({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });

@@ -4,6 +4,7 @@
 // driver one line at a time.
 #include <SDL.h>
 #include <emscripten.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
@@ -32,6 +33,12 @@ struct Page {
     bool refusalTold = false;
 };
 Page* page = nullptr;
+
+// A named moment of the start-up on the page's timeline (performance.mark), so the page can say
+// where the time to the first frame went.
+void mark(const char* name) {
+    EM_ASM({ performance.mark(UTF8ToString($0)); }, name);
+}
 
 // A browser language tag ("zh-CN", "en") as the engine's language name; a name passes as it is.
 std::string languageName(const std::string& v) {
@@ -70,6 +77,7 @@ void frame() {
     // debugger) counts as a quarter.
     if (away) us = 0;
     e.frame(std::min<int64_t>(us, 250000));
+    if (!p.drawn) mark("quorl:first-update");
     p.presenter->draw(e.scene());
     syncRecord(p);
     p.window->holdBack(app::backGestureIsGame(e));
@@ -105,6 +113,9 @@ EMSCRIPTEN_KEEPALIVE const char* quorl_command(const char* line) {
     return answer.c_str();
 }
 
+/// Bytes of the wasm heap in use by malloc now (the heap itself only grows; this is what is held).
+EMSCRIPTEN_KEEPALIVE size_t quorl_heap_in_use() { return size_t(mallinfo().uordblks); }
+
 /// The browser would not keep the record (private mode, quota): said once, in the game's log.
 EMSCRIPTEN_KEEPALIVE void quorl_store_refused(const char* why) {
     if (!page || page->refusalTold) return;
@@ -115,16 +126,23 @@ EMSCRIPTEN_KEEPALIVE void quorl_store_refused(const char* why) {
 }
 
 int main(int argc, char** argv) {
+    mark("quorl:main");
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         app::Options options = app::parseOptions(args);
         if (options.language) options.language = languageName(*options.language);
         auto p = std::make_unique<Page>();
         p->host = std::make_unique<app::Host>(options, "/quorl");
+        mark("quorl:host");
         engine::Engine& e = p->host->engine();
         e.resources().setDecodeAhead(false);
+        // The browser draws with WebGL: named, the window is made for it at once; batching stays
+        // on (naming a driver turns it off otherwise), so runs of one texture are one draw call.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         p->presenter = std::make_unique<engine::SdlPresenter>(engine::SdlPresenter::Mode::Window,
                                                               options.screenWidth, options.screenHeight);
+        mark("quorl:window");
         // The backing store stays as made: the page scales the canvas, SDL does not follow it.
         SDL_SetWindowResizable(p->presenter->window(), SDL_FALSE);
         // The page's events reach the game through its PageWindow; SDL's copies of them are dropped.
@@ -143,6 +161,7 @@ int main(int argc, char** argv) {
         p->script =
             std::make_unique<app::ScriptSession>(*p->host, p->scriptOut, app::ScriptSession::Clock::Real);
         p->host->start();
+        mark("quorl:started");
         p->script->markStarted();
         p->syncedCommits = e.store().commits();
         p->last = std::chrono::steady_clock::now();

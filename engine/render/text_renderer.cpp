@@ -5,12 +5,12 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <map>
-#include <sstream>
 #include <string_view>
 
 #include "engine/core/asset_error.h"
+#include "engine/resources/capped_file.h"
 
 namespace engine {
 
@@ -19,12 +19,15 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr size_t kMaxFonts = 32;
 
+// A font file is read in large chunks: streaming it a character at a time through a string stream
+// cost most of the browser build's start-up.
+constexpr size_t kMaxFontBytes = size_t(64) << 20;
+
 std::string readFont(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AssetError(path + ": font file not found (install fonts-dejavu-core or set QUORL_FONT)");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string s = std::move(bytes).str();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        throw AssetError(path + ": font file not found (install fonts-dejavu-core or set QUORL_FONT)");
+    std::string s = readCappedFile(path, kMaxFontBytes, "font file");
     if (s.empty()) throw AssetError(path + ": font file is empty");
     return s;
 }
