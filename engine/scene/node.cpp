@@ -130,9 +130,11 @@ void Node::setParent(Node* parent, bool keepWorld) {
     } else {
         scene_->roots_.push_back(this);
     }
+    markMoved();
     if (keepWorld) {
         const float ps = parent ? parent->worldScale() : 1.0f;
         scale_ = ps != 0 ? worldScl / ps : worldScl;
+        markMoved();
         setWorldPosition(world);
     }
     if (parent && parent->destroyed() && !destroyed()) {
@@ -144,13 +146,43 @@ void Node::setParent(Node* parent, bool keepWorld) {
 
 RectLayout& Node::rect() {
     hasRect_ = true;
+    markMoved();
     return rect_;
+}
+
+void Node::markMoved() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (Node* c : children_) c->markMoved();
+}
+
+void Node::refreshWorld() const {
+    if (!worldStale_) return;
+    const Node* p = parent_;
+    if (p) p->refreshWorld();
+    // The rectangle's size: the anchors' span of the parent's plus sizeDelta.
+    if (hasRect_) {
+        const Vec2 parentSize = p && p->hasRect_ ? p->rectSize_ : Vec2{0, 0};
+        rectSize_ = parentSize * (rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
+        localPos_ = anchorReference() + rect_.anchoredPosition;
+    } else {
+        rectSize_ = {0, 0};
+        localPos_ = position_;
+    }
+    if (p) {
+        worldScale_ = p->worldScale_ * scale_;
+        worldPos_ = p->worldPos_ + localPos_ * p->worldScale_;
+    } else {
+        worldScale_ = scale_;
+        worldPos_ = localPos_;
+    }
+    worldStale_ = false;
 }
 
 Vec2 Node::rectSize() const {
     if (!hasRect_) return {0, 0};
-    Vec2 parentSize = parent_ && parent_->hasRect_ ? parent_->rectSize() : Vec2{0, 0};
-    return parentSize * (rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
+    refreshWorld();
+    return rectSize_;
 }
 
 void Node::setRectSize(Vec2 size) {
@@ -168,20 +200,27 @@ Vec2 Node::anchorReference() const {
     return lo + (hi - lo) * rect_.pivot;
 }
 
-Vec2 Node::localPosition() const { return hasRect_ ? anchorReference() + rect_.anchoredPosition : position_; }
+Vec2 Node::localPosition() const {
+    refreshWorld();
+    return localPos_;
+}
 
 void Node::setLocalPosition(Vec2 p) {
     if (hasRect_)
         rect_.anchoredPosition = p - anchorReference();
     else
         position_ = p;
+    markMoved();
 }
 
-float Node::worldScale() const { return parent_ ? parent_->worldScale() * scale_ : scale_; }
+float Node::worldScale() const {
+    refreshWorld();
+    return worldScale_;
+}
 
 Vec2 Node::worldPosition() const {
-    if (!parent_) return localPosition();
-    return parent_->worldPosition() + localPosition() * parent_->worldScale();
+    refreshWorld();
+    return worldPos_;
 }
 
 void Node::setWorldPosition(Vec2 p) {

@@ -148,6 +148,7 @@ void Scene::detachFromParent(Node& n) {
     list.erase(std::remove(list.begin(), list.end(), &n), list.end());
     if (n.parent_) ++n.parent_->childrenRevision_;
     n.parent_ = nullptr;
+    n.markMoved();
 }
 
 void Scene::freeNode(Node* n) {
