@@ -15,6 +15,19 @@ Engine& Component::engine() const { return node_->engine(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed() && node_->activeInHierarchy(); }
 
+void Component::setEnabled(bool e) {
+    enabled_ = e;
+    refreshLive();
+}
+
+void Component::refreshLive() {
+    if (updateSlot_ == kNoSlot && fixedSlot_ == kNoSlot) return;
+    const uint8_t live = awoken_ && isActiveAndEnabled();
+    Scene& s = node_->scene();
+    if (updateSlot_ != kNoSlot) s.updaterLive_[updateSlot_] = live;
+    if (fixedSlot_ != kNoSlot) s.fixedLive_[fixedSlot_] = live;
+}
+
 void Node::attachComponent(Component* c) {
     c->node_ = this;
     scene_->registerObject(*c);
@@ -23,13 +36,22 @@ void Node::attachComponent(Component* c) {
         scene_->doomWithNode(*c);
         return;
     }
-    if (c->hooks_ & Component::Update) scene_->updaters_.push_back(c);
-    if (c->hooks_ & Component::FixedUpdate) scene_->fixedUpdaters_.push_back(c);
+    if (c->hooks_ & Component::Update) {
+        c->updateSlot_ = uint32_t(scene_->updaters_.size());
+        scene_->updaters_.push_back(c);
+        scene_->updaterLive_.push_back(0);
+    }
+    if (c->hooks_ & Component::FixedUpdate) {
+        c->fixedSlot_ = uint32_t(scene_->fixedUpdaters_.size());
+        scene_->fixedUpdaters_.push_back(c);
+        scene_->fixedLive_.push_back(0);
+    }
     c->attached();
     if (scene_->building_ > 0) {
         scene_->pendingAwake_.push_back(c);
     } else {
         c->awoken_ = true;
+        c->refreshLive();
         c->awake();
     }
 }
@@ -77,6 +99,7 @@ void Node::refreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    for (Component* c : components_) c->refreshLive();
     // Handlers may add or remove components and children. Components only leave the list at the
     // frame's end, so an index walk over those present now is safe; ones added meanwhile already
     // saw the new state. When the children change, the walk starts over: refreshing a child twice
@@ -123,6 +146,7 @@ void Node::setParent(Node* parent, bool keepWorld) {
     const Vec2 world = worldPosition();
     const float worldScl = worldScale();
     scene_->detachFromParent(*this);
+    ++scene_->hierarchyRevision_;
     parent_ = parent;
     if (parent) {
         parent->children_.push_back(this);

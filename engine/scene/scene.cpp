@@ -86,6 +86,7 @@ void Scene::endBuild() {
             Component* c = pendingAwake_[i];
             if (!c->destroyed() && !c->awoken_) {
                 c->awoken_ = true;
+                c->refreshLive();
                 c->awake();
             }
         }
@@ -96,19 +97,23 @@ void Scene::endBuild() {
     pendingAwake_.clear();
 }
 
+// Each pass reads the flags beside the list as it goes (a call may wake, enable, disable or destroy
+// a component further on); only the due components themselves are touched.
 void Scene::runUpdates(float dt) {
     const size_t n = updaters_.size();  // components added during the pass start next frame
     for (size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
-        if (c && c->awoken_ && c->isActiveAndEnabled()) c->update(dt);
+        assert(bool(updaterLive_[i]) ==
+               (updaters_[i] && updaters_[i]->awoken_ && updaters_[i]->isActiveAndEnabled()));
+        if (updaterLive_[i]) updaters_[i]->update(dt);
     }
 }
 
 void Scene::runFixedUpdates(float dt) {
     const size_t n = fixedUpdaters_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = fixedUpdaters_[i];
-        if (c && c->awoken_ && c->isActiveAndEnabled()) c->fixedUpdate(dt);
+        assert(bool(fixedLive_[i]) ==
+               (fixedUpdaters_[i] && fixedUpdaters_[i]->awoken_ && fixedUpdaters_[i]->isActiveAndEnabled()));
+        if (fixedLive_[i]) fixedUpdaters_[i]->fixedUpdate(dt);
     }
 }
 
@@ -118,10 +123,16 @@ void Scene::markDestroyed(Component& c) {
     c.onDestroy();
     c.destroyed_ = true;
     engine_->forgetOwner(c);
-    if (c.hooks_ & Component::Update)
-        std::replace(updaters_.begin(), updaters_.end(), &c, (Component*)nullptr);
-    if (c.hooks_ & Component::FixedUpdate)
-        std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), &c, (Component*)nullptr);
+    if (c.updateSlot_ != Component::kNoSlot) {
+        updaters_[c.updateSlot_] = nullptr;
+        updaterLive_[c.updateSlot_] = 0;
+        c.updateSlot_ = Component::kNoSlot;
+    }
+    if (c.fixedSlot_ != Component::kNoSlot) {
+        fixedUpdaters_[c.fixedSlot_] = nullptr;
+        fixedLive_[c.fixedSlot_] = 0;
+        c.fixedSlot_ = Component::kNoSlot;
+    }
     listsDirty_ = true;
     doomedComponents_.push_back(&c);
 }
@@ -148,6 +159,7 @@ void Scene::detachFromParent(Node& n) {
     list.erase(std::remove(list.begin(), list.end(), &n), list.end());
     if (n.parent_) ++n.parent_->childrenRevision_;
     n.parent_ = nullptr;
+    ++hierarchyRevision_;
     n.markMoved();
 }
 
@@ -177,8 +189,22 @@ void Scene::freeNode(Node* n) {
 
 void Scene::flushDestroyed() {
     if (listsDirty_) {
-        std::erase(updaters_, nullptr);
-        std::erase(fixedUpdaters_, nullptr);
+        // The destroyed leave the lists; the rest keep their order and learn their new places.
+        auto compact = [](std::vector<Component*>& list, std::vector<uint8_t>& live,
+                          uint32_t Component::*slot) {
+            size_t out = 0;
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (!list[i]) continue;
+                list[out] = list[i];
+                live[out] = live[i];
+                list[out]->*slot = uint32_t(out);
+                ++out;
+            }
+            list.resize(out);
+            live.resize(out);
+        };
+        compact(updaters_, updaterLive_, &Component::updateSlot_);
+        compact(fixedUpdaters_, fixedLive_, &Component::fixedSlot_);
         listsDirty_ = false;
     }
     if (doomedComponents_.empty() && doomedNodes_.empty()) return;
