@@ -90,29 +90,45 @@ void SceneManager::update(float) {
 
 void SceneManager::SettleLabels() {
     using Label = LvLabel;
-    std::vector<Label>& labels = labels_;  // kept between frames, so a frame allocates nothing
-    labels.clear();
+    labels_.clear();
+    int maxRank = 0;
+    bool ranksSmall = true;
     auto add = [&](engine::Text* text, int rank) {
         if (!text || !text->node().activeInHierarchy()) return;
         // The words fill about the middle half of the label's box.
         engine::WorldRect box = text->node().worldRect();
         box.min.x += box.size.x * 0.2f;
         box.size.x *= 0.6f;
-        labels.push_back({text, rank, box});
+        labels_.push_back({text, rank, box, false});
+        ranksSmall = ranksSmall && rank >= 0 && rank < 256;
+        maxRank = std::max(maxRank, rank);
     };
     if (PlayerScript* p = playerScript.get(); p && p->Coll()) add(p->Coll()->LvText, 0);
     for (AIScript* ai : mowaI) add(ai->LvText, ai->Grade());
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const Label& a, const Label& b) { return a.rank < b.rank; });
+    // In order of rank, those of one rank as they were met (a counting sort: ranks are grades).
+    std::vector<Label>& labels = ranked_;
+    if (ranksSmall) {
+        rankCounts_.assign(size_t(maxRank) + 2, 0);
+        for (const Label& l : labels_) ++rankCounts_[size_t(l.rank) + 1];
+        for (size_t r = 1; r < rankCounts_.size(); ++r) rankCounts_[r] += rankCounts_[r - 1];
+        labels.resize(labels_.size());
+        for (const Label& l : labels_) labels[size_t(rankCounts_[size_t(l.rank)]++)] = l;
+    } else {
+        labels = labels_;
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const Label& a, const Label& b) { return a.rank < b.rank; });
+    }
+    // Each label shows unless one shown before it (a smaller creature's, or the player's) overlaps.
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto& a = labels[i].box;
         bool clear = true;
         for (size_t j = 0; j < i && clear; ++j) {
-            if (labels[j].text->color().a == 0) continue;
+            if (!labels[j].shown) continue;
             const auto& b = labels[j].box;
             clear = a.min.x >= b.min.x + b.size.x || b.min.x >= a.min.x + a.size.x ||
                     a.min.y >= b.min.y + b.size.y || b.min.y >= a.min.y + a.size.y;
         }
+        labels[i].shown = clear;
         engine::Color c = labels[i].text->color();
         c.a = clear ? 1.0f : 0.0f;
         labels[i].text->setColor(c);

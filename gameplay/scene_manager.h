@@ -77,8 +77,12 @@ private:
         engine::Text* text;
         int rank;
         engine::WorldRect box;
+        bool shown;
     };
-    std::vector<LvLabel> labels_;
+    // Kept between frames, so settling the labels allocates nothing: the labels as met, then in
+    // order of rank, and how many there are of each rank.
+    std::vector<LvLabel> labels_, ranked_;
+    std::vector<int> rankCounts_;
     /// A uniformly drawn lane that passes `ok`, or nullptr when none does (the batch drops the rest).
     template <class Ok>
     QueueControl* PickLane(Ok ok);
