@@ -64,8 +64,9 @@ bool anythingDrawn(Display* x) {
         if (!XGetWindowAttributes(x, kids[i], &a) || a.map_state != IsViewable || a.width < 8 || a.height < 8)
             continue;
         for (int line = 0; line < 2 && !drawn; ++line) {
-            XImage* img = line == 0 ? XGetImage(x, kids[i], 0, a.height / 2, unsigned(a.width), 1, AllPlanes, ZPixmap)
-                                    : XGetImage(x, kids[i], a.width / 2, 0, 1, unsigned(a.height), AllPlanes, ZPixmap);
+            XImage* img =
+                line == 0 ? XGetImage(x, kids[i], 0, a.height / 2, unsigned(a.width), 1, AllPlanes, ZPixmap)
+                          : XGetImage(x, kids[i], a.width / 2, 0, 1, unsigned(a.height), AllPlanes, ZPixmap);
             if (!img) continue;
             for (int k = 0; k < (line == 0 ? a.width : a.height) && !drawn; ++k)
                 drawn = (line == 0 ? XGetPixel(img, k, 0) : XGetPixel(img, 0, k)) & 0xffffff;
@@ -102,7 +103,8 @@ Reading launch(Display* x, const std::vector<std::string>& args) {
     r.cpuMs = (double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e3 +
                double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e3);
     // Wait for its window to go before the next launch.
-    for (int i = 0; i < 2000 && anythingDrawn(x); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && anythingDrawn(x); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return r;
 }
 
@@ -132,7 +134,8 @@ void BM_RealWindowFirstFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("ALSOFT_DRIVERS", "null", 0);
 
-    const std::vector<std::string> quorl = {QUORL_BINARY, "--memory-store", "--seed", "7", "--window", "450x800"};
+    const std::vector<std::string> quorl = {QUORL_BINARY, "--memory-store", "--seed",
+                                            "7",          "--window",       "450x800"};
     const std::vector<std::string> sprites = {kTestsprite, "--geometry", "450x800", "--renderer", "software"};
     const char* rounds = std::getenv("QUORL_FIRST_ROUNDS");
     const int n = std::getenv("QUORL_BENCH_SMOKE") ? 1 : rounds ? std::max(1, std::atoi(rounds)) : 10;
@@ -148,7 +151,8 @@ void BM_RealWindowFirstFrame(benchmark::State& state) {
                 q = launch(x, quorl);
             }
             if (q.wallMs < 0 || t.wallMs < 0) {
-                state.SkipWithError(q.wallMs < 0 ? "quorl showed nothing within 10 s" : "testsprite2 showed nothing within 10 s");
+                state.SkipWithError(q.wallMs < 0 ? "quorl showed nothing within 10 s"
+                                                 : "testsprite2 showed nothing within 10 s");
                 break;
             }
             qWall.push_back(q.wallMs);
@@ -157,8 +161,8 @@ void BM_RealWindowFirstFrame(benchmark::State& state) {
             tCpu.push_back(t.cpuMs);
             ratio.push_back(q.wallMs / t.wallMs);
             if (std::getenv("QUORL_FIRST_VERBOSE"))
-                std::fprintf(stderr, "round %d: quorl %.1f ms (cpu %.1f), testsprite2 %.1f ms (cpu %.1f)\n", round,
-                             q.wallMs, q.cpuMs, t.wallMs, t.cpuMs);
+                std::fprintf(stderr, "round %d: quorl %.1f ms (cpu %.1f), testsprite2 %.1f ms (cpu %.1f)\n",
+                             round, q.wallMs, q.cpuMs, t.wallMs, t.cpuMs);
         }
         state.SetIterationTime(median(qWall) / 1e3);
     }

@@ -113,34 +113,63 @@ TEST_F(WorldTransformTest, EveryChangeGivesTheValuesOfTheWalkUpTheParents) {
     expectAllMatch("built");
 
     const std::vector<std::pair<std::string, std::function<void()>>> steps = {
-        {"moving the root", [&] { place(world, {-33.3f, 401.1f}); }},
+        {"moving the root",
+         [&] {
+             place(world, {-33.3f, 401.1f});
+         }},
         {"scaling the root", [&] { world.setLocalScale(1.37f); }},
         {"scaling a middle node", [&] { mover.setLocalScale(0.61f); }},
-        {"moving a grandchild", [&] { place(model, {7.7f, -0.3f}); }},
-        {"the parent's size", [&] { canvas.setRectSize({720.5f, 1280.25f}); }},
-        {"the parent's anchors through rect()", [&] {
+        {"moving a grandchild",
+         [&] {
+             place(model, {7.7f, -0.3f});
+         }},
+        {"the parent's size",
+         [&] {
+             canvas.setRectSize({720.5f, 1280.25f});
+         }},
+        {"the parent's anchors through rect()",
+         [&] {
              canvas.rect().anchorMin = {0.05f, 0.1f};
              canvas.rect().anchorMax = {0.95f, 0.3f};
          }},
-        {"the parent's pivot", [&] { panel.rect().pivot = {0.6f, 0.1f}; }},
-        {"an anchored position", [&] { button.setAnchoredPosition({-17.5f, 23.125f}); }},
-        {"a local position on a rectangle", [&] { place(button, {4.5f, 4.5f}); }},
-        {"a world position", [&] {
+        {"the parent's pivot",
+         [&] {
+             panel.rect().pivot = {0.6f, 0.1f};
+         }},
+        {"an anchored position",
+         [&] {
+             button.setAnchoredPosition({-17.5f, 23.125f});
+         }},
+        {"a local position on a rectangle",
+         [&] {
+             place(button, {4.5f, 4.5f});
+         }},
+        {"a world position",
+         [&] {
              model.setWorldPosition({250.75f, -99.5f});
              local[&model] = model.localPosition();  // what it computed is checked through the world
          }},
-        {"reparenting, world kept", [&] {
+        {"reparenting, world kept",
+         [&] {
              model.setParent(&panel);
              local[&model] = model.localPosition();
          }},
         {"reparenting, local kept", [&] { panel.setParent(&other, false); }},
-        {"reparenting a subtree to the root", [&] {
+        {"reparenting a subtree to the root",
+         [&] {
              mover.setParent(nullptr);
              local[&mover] = mover.localPosition();
          }},
-        {"the new parent moves", [&] { place(other, {-5, 6}); }},
-        {"a node gaining a rectangle", [&] { mover.rect().sizeDelta = {64, 32}; }},
-        {"a node created under a moved parent", [&] {
+        {"the new parent moves",
+         [&] {
+             place(other, {-5, 6});
+         }},
+        {"a node gaining a rectangle",
+         [&] {
+             mover.rect().sizeDelta = {64, 32};
+         }},
+        {"a node created under a moved parent",
+         [&] {
              place(other, {77.75f, -12.5f});
              make("Late", &panel, true).setAnchoredPosition({1, 2});
          }},
