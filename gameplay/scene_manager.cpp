@@ -99,7 +99,7 @@ void SceneManager::SettleLabels() {
         engine::WorldRect box = text->node().worldRect();
         box.min.x += box.size.x * 0.2f;
         box.size.x *= 0.6f;
-        labels_.push_back({text, rank, box, false});
+        labels_.push_back({text, rank, box});
         ranksSmall = ranksSmall && rank >= 0 && rank < 256;
         maxRank = std::max(maxRank, rank);
     };
@@ -119,16 +119,25 @@ void SceneManager::SettleLabels() {
                          [](const Label& a, const Label& b) { return a.rank < b.rank; });
     }
     // Each label shows unless one shown before it (a smaller creature's, or the player's) overlaps.
+    // The shown ones' edges are kept side by side, so the test against each is a few comparisons.
+    shownX0_.clear();
+    shownX1_.clear();
+    shownY0_.clear();
+    shownY1_.clear();
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto& a = labels[i].box;
-        bool clear = true;
-        for (size_t j = 0; j < i && clear; ++j) {
-            if (!labels[j].shown) continue;
-            const auto& b = labels[j].box;
-            clear = a.min.x >= b.min.x + b.size.x || b.min.x >= a.min.x + a.size.x ||
-                    a.min.y >= b.min.y + b.size.y || b.min.y >= a.min.y + a.size.y;
+        const float ax0 = a.min.x, ax1 = a.min.x + a.size.x, ay0 = a.min.y, ay1 = a.min.y + a.size.y;
+        bool overlaps = false;
+        for (size_t j = 0; j < shownX0_.size(); ++j)
+            overlaps |=
+                !(ax0 >= shownX1_[j]) & !(shownX0_[j] >= ax1) & !(ay0 >= shownY1_[j]) & !(shownY0_[j] >= ay1);
+        const bool clear = !overlaps;
+        if (clear) {
+            shownX0_.push_back(ax0);
+            shownX1_.push_back(ax1);
+            shownY0_.push_back(ay0);
+            shownY1_.push_back(ay1);
         }
-        labels[i].shown = clear;
         engine::Color c = labels[i].text->color();
         c.a = clear ? 1.0f : 0.0f;
         labels[i].text->setColor(c);

@@ -77,12 +77,12 @@ private:
         engine::Text* text;
         int rank;
         engine::WorldRect box;
-        bool shown;
     };
     // Kept between frames, so settling the labels allocates nothing: the labels as met, then in
     // order of rank, and how many there are of each rank.
     std::vector<LvLabel> labels_, ranked_;
     std::vector<int> rankCounts_;
+    std::vector<float> shownX0_, shownX1_, shownY0_, shownY1_;  // the shown labels' edges, in order
     /// A uniformly drawn lane that passes `ok`, or nullptr when none does (the batch drops the rest).
     template <class Ok>
     QueueControl* PickLane(Ok ok);
