@@ -1,6 +1,7 @@
 #include "gameplay/scene_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ads/ads_center.h"
 #include "engine/engine.h"
@@ -119,24 +120,62 @@ void SceneManager::SettleLabels() {
                          [](const Label& a, const Label& b) { return a.rank < b.rank; });
     }
     // Each label shows unless one shown before it (a smaller creature's, or the player's) overlaps.
-    // The shown ones' edges are kept side by side, so the test against each is a few comparisons.
+    // Only the shown labels in the grid cells a label's box touches can overlap it (and those too
+    // big or too far out for the grid, tested always): two boxes that overlap share a cell.
+    constexpr int kCells = 32;
+    constexpr float kCell = 128, kHalf = kCell * kCells / 2;
+    labelCells_.resize(size_t(kCells * kCells));
+    for (uint32_t c : touchedCells_) labelCells_[c].clear();
+    touchedCells_.clear();
+    wideLabels_.clear();
     shownX0_.clear();
     shownX1_.clear();
     shownY0_.clear();
     shownY1_.clear();
+    const auto cellOf = [&](float v) { return int(std::floor((v + kHalf) / kCell)); };
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto& a = labels[i].box;
         const float ax0 = a.min.x, ax1 = a.min.x + a.size.x, ay0 = a.min.y, ay1 = a.min.y + a.size.y;
+        const auto overlapsShown = [&](uint32_t j) {
+            return !(ax0 >= shownX1_[j]) & !(shownX0_[j] >= ax1) & !(ay0 >= shownY1_[j]) &
+                   !(shownY0_[j] >= ay1);
+        };
+        bool inGrid = std::isfinite(ax0) && std::isfinite(ax1) && std::isfinite(ay0) && std::isfinite(ay1);
+        int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
+        if (inGrid) {
+            cx0 = cellOf(std::min(ax0, ax1));
+            cx1 = cellOf(std::max(ax0, ax1));
+            cy0 = cellOf(std::min(ay0, ay1));
+            cy1 = cellOf(std::max(ay0, ay1));
+            inGrid = cx0 >= 0 && cy0 >= 0 && cx1 < kCells && cy1 < kCells && cx1 - cx0 < 4 && cy1 - cy0 < 4;
+        }
         bool overlaps = false;
-        for (size_t j = 0; j < shownX0_.size(); ++j)
-            overlaps |=
-                !(ax0 >= shownX1_[j]) & !(shownX0_[j] >= ax1) & !(ay0 >= shownY1_[j]) & !(shownY0_[j] >= ay1);
+        if (!inGrid) {
+            for (uint32_t j = 0; j < uint32_t(shownX0_.size()) && !overlaps; ++j) overlaps = overlapsShown(j);
+        } else {
+            for (uint32_t j : wideLabels_) overlaps = overlaps || overlapsShown(j);
+            for (int cy = cy0; cy <= cy1 && !overlaps; ++cy)
+                for (int cx = cx0; cx <= cx1 && !overlaps; ++cx)
+                    for (uint32_t j : labelCells_[size_t(cy * kCells + cx)])
+                        overlaps = overlaps || overlapsShown(j);
+        }
         const bool clear = !overlaps;
         if (clear) {
+            const auto index = uint32_t(shownX0_.size());
             shownX0_.push_back(ax0);
             shownX1_.push_back(ax1);
             shownY0_.push_back(ay0);
             shownY1_.push_back(ay1);
+            if (!inGrid) {
+                wideLabels_.push_back(index);
+            } else {
+                for (int cy = cy0; cy <= cy1; ++cy)
+                    for (int cx = cx0; cx <= cx1; ++cx) {
+                        auto& cell = labelCells_[size_t(cy * kCells + cx)];
+                        if (cell.empty()) touchedCells_.push_back(uint32_t(cy * kCells + cx));
+                        cell.push_back(index);
+                    }
+            }
         }
         engine::Color c = labels[i].text->color();
         c.a = clear ? 1.0f : 0.0f;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +84,10 @@ private:
     std::vector<LvLabel> labels_, ranked_;
     std::vector<int> rankCounts_;
     std::vector<float> shownX0_, shownX1_, shownY0_, shownY1_;  // the shown labels' edges, in order
+    // The shown labels by the grid cells their boxes touch, those beyond the grid, and the cells
+    // filled this frame (emptied at the next).
+    std::vector<std::vector<uint32_t>> labelCells_;
+    std::vector<uint32_t> wideLabels_, touchedCells_;
     /// A uniformly drawn lane that passes `ok`, or nullptr when none does (the batch drops the rest).
     template <class Ok>
     QueueControl* PickLane(Ok ok);

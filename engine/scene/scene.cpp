@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <deque>
 
 #include "engine/engine.h"
@@ -97,24 +98,40 @@ void Scene::endBuild() {
     pendingAwake_.clear();
 }
 
-// Each pass reads the flags beside the list as it goes (a call may wake, enable, disable or destroy
-// a component further on); only the due components themselves are touched.
-void Scene::runUpdates(float dt) {
-    const size_t n = updaters_.size();  // components added during the pass start next frame
-    for (size_t i = 0; i < n; ++i) {
-        assert(bool(updaterLive_[i]) ==
-               (updaters_[i] && updaters_[i]->awoken_ && updaters_[i]->isActiveAndEnabled()));
-        if (updaterLive_[i]) updaters_[i]->update(dt);
+namespace {
+// Calls `run` for each component whose flag is set when the pass reaches it (a call may wake,
+// enable, disable or destroy a component further on). Eight flags at a time are skipped while all
+// are clear, which is most of a pool of inactive creatures.
+template <class Run>
+void pass(const std::vector<Component*>& list, const std::vector<uint8_t>& live, Run run) {
+    const size_t n = list.size();  // components added during the pass start next frame
+    for (size_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            uint64_t eight;
+            std::memcpy(&eight, live.data() + i, 8);
+            if (eight == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (live[i]) run(list[i]);
+        ++i;
     }
+}
+}  // namespace
+
+void Scene::runUpdates(float dt) {
+    pass(updaters_, updaterLive_, [dt](Component* c) {
+        assert(c && c->awoken_ && c->isActiveAndEnabled());
+        c->update(dt);
+    });
 }
 
 void Scene::runFixedUpdates(float dt) {
-    const size_t n = fixedUpdaters_.size();
-    for (size_t i = 0; i < n; ++i) {
-        assert(bool(fixedLive_[i]) ==
-               (fixedUpdaters_[i] && fixedUpdaters_[i]->awoken_ && fixedUpdaters_[i]->isActiveAndEnabled()));
-        if (fixedLive_[i]) fixedUpdaters_[i]->fixedUpdate(dt);
-    }
+    pass(fixedUpdaters_, fixedLive_, [dt](Component* c) {
+        assert(c && c->awoken_ && c->isActiveAndEnabled());
+        c->fixedUpdate(dt);
+    });
 }
 
 void Scene::markDestroyed(Component& c) {
