@@ -124,7 +124,11 @@ void SceneManager::SettleLabels() {
     // big or too far out for the grid, tested always): two boxes that overlap share a cell.
     constexpr int kCells = 32;
     constexpr float kCell = 128, kHalf = kCell * kCells / 2;
-    labelCells_.resize(size_t(kCells * kCells));
+    if (labelCells_.empty()) {
+        // Room for a crowd in every cell at once, so later frames allocate nothing.
+        labelCells_.resize(size_t(kCells * kCells));
+        for (auto& cell : labelCells_) cell.reserve(16);
+    }
     for (uint32_t c : touchedCells_) labelCells_[c].clear();
     touchedCells_.clear();
     wideLabels_.clear();
