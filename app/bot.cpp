@@ -214,11 +214,24 @@ private:
             const Vec2 dir{std::cos(a), std::sin(a)};
             for (float reach : {70.0f, 160.0f, 300.0f}) candidates_.push_back(me.pos + dir * reach);
         }
+        // Where each creature will be at every look-ahead step, worked out once for all candidates.
+        steps_.clear();
+        for (float t = 0; t <= kHorizon; t += kStep) steps_.push_back(t);
+        const size_t k = steps_.size();
+        threatsAhead_.clear();
+        for (const SeenThing& c : threats_)
+            for (float t : steps_) threatsAhead_.push_back(ahead(c, t));
+        foodAhead_.clear();
+        foodMidway_.clear();
         for (const SeenThing& f : food_) {
+            for (float t : steps_) foodAhead_.push_back(ahead(f, t));
+            foodMidway_.push_back(ahead(f, kHorizon * 0.5f));
+        }
+        for (size_t i = 0; i < food_.size(); ++i) {
             // Where it can be caught: the first look-ahead step it is within reach.
-            for (float t = 0; t <= kHorizon; t += kStep) {
-                const Vec2 at = ahead(f, t);
-                if (length(at - me.pos) <= speed * t + me.radius) {
+            for (size_t j = 0; j < k; ++j) {
+                const Vec2 at = foodAhead_[i * k + j];
+                if (length(at - me.pos) <= speed * steps_[j] + me.radius) {
                     candidates_.push_back(at);
                     break;
                 }
@@ -244,20 +257,25 @@ private:
 
     // What heading for `q` costs: the bigger creatures it comes near, less the meals on the way and
     // the nearness of the next one where it ends.
-    float costOf(const SeenPlayer& me, Vec2 q, float speed, bool& hit) const {
+    float costOf(const SeenPlayer& me, Vec2 q, float speed, bool& hit) {
         const Vec2 way = q - me.pos;
         const float dist = length(way);
         const Vec2 dir = dist > 0 ? way * (1 / dist) : Vec2{};
+        const size_t k = steps_.size();
+        path_.clear();
+        for (float t : steps_) path_.push_back(me.pos + dir * std::min(dist, speed * t));
         float cost = 0;
-        for (const SeenThing& c : threats_) {
+        for (size_t i = 0; i < threats_.size(); ++i) {
+            const SeenThing& c = threats_[i];
+            const Vec2* at = &threatsAhead_[i * k];
+            const float touch = (me.radius + c.radius) * 0.85f;
+            const float near2 = (touch + kMargin) * (touch + kMargin);
             float worst = 0;
-            for (float t = 0; t <= kHorizon; t += kStep) {
-                const Vec2 p = me.pos + dir * std::min(dist, speed * t);
-                const float touch = (me.radius + c.radius) * 0.85f;
-                const float d2 = (p - ahead(c, t)).lengthSquared();
-                if (d2 < (touch + kMargin) * (touch + kMargin)) {
+            for (size_t j = 0; j < k; ++j) {
+                const float d2 = (path_[j] - at[j]).lengthSquared();
+                if (d2 < near2) {
                     const float gap = std::sqrt(d2) - touch;
-                    const float soon = 1.5f - t / kHorizon;
+                    const float soon = 1.5f - steps_[j] / kHorizon;
                     worst = std::max(worst, gap < 0 ? 40 * soon : 4 * soon * (kMargin - gap) / kMargin);
                 }
             }
@@ -269,15 +287,14 @@ private:
         for (size_t i = 0; i < food_.size(); ++i) {
             const SeenThing& f = food_[i];
             const float worth = worth_[i];
-            for (float t = 0; t <= kHorizon; t += kStep) {
-                const Vec2 p = me.pos + dir * std::min(dist, speed * t);
-                const float reach = (me.radius + f.radius) * 0.8f;
-                if ((p - ahead(f, t)).lengthSquared() < reach * reach) {
-                    meals += worth * (1.3f - t / kHorizon);
+            const Vec2* at = &foodAhead_[i * k];
+            const float reach = (me.radius + f.radius) * 0.8f;
+            for (size_t j = 0; j < k; ++j)
+                if ((path_[j] - at[j]).lengthSquared() < reach * reach) {
+                    meals += worth * (1.3f - steps_[j] / kHorizon);
                     break;
                 }
-            }
-            next = std::max(next, worth * std::exp(-length(q - ahead(f, kHorizon * 0.5f)) / 250));
+            next = std::max(next, worth * std::exp(-length(q - foodMidway_[i]) / 250));
         }
         // Room to move: the middle of the area is worth a little.
         const float off = std::max(std::abs(q.x) - 200, 0.0f) + std::max(std::abs(q.y - 40) - 260, 0.0f);
@@ -293,6 +310,9 @@ private:
     std::vector<SeenThing> threats_, food_;
     std::vector<float> worth_;
     std::vector<Vec2> candidates_;
+    // The look-ahead's times, the things' places at each (a row per thing) and the path's.
+    std::vector<float> steps_;
+    std::vector<Vec2> threatsAhead_, foodAhead_, foodMidway_, path_;
 };
 
 // A new player: drags this way and that, lifts, waits, drags again, heedless of what comes.

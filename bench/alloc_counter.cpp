@@ -5,6 +5,9 @@
 // replacement, since the C++ library's calls malloc.
 #include "bench/alloc_counter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
 
@@ -16,12 +19,35 @@ void* __libc_memalign(size_t, size_t);
 void __libc_free(void*);
 }
 
+namespace {
+std::atomic<bool> gTrace{false};
+thread_local bool tInTrace = false;  // backtrace() may itself allocate
+}  // namespace
+
 namespace bench {
 std::atomic<long> gAllocations{0};
+
+void traceAllocations(bool on) {
+    if (on) {
+        void* warm[2];
+        backtrace(warm, 2);  // its first call loads the unwinder, which allocates
+    }
+    gTrace = on;
 }
+}  // namespace bench
 
 namespace {
-void count() { bench::gAllocations.fetch_add(1, std::memory_order_relaxed); }
+void count() {
+    bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (!gTrace.load(std::memory_order_relaxed) || tInTrace) return;
+    tInTrace = true;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    static const char kMark[] = "-- allocation\n";
+    (void)!write(2, kMark, sizeof kMark - 1);
+    backtrace_symbols_fd(frames + 1, n - 1, 2);
+    tInTrace = false;
+}
 }  // namespace
 
 extern "C" {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -20,12 +21,15 @@ using bench::Tide;
 void BM_TideFrame(benchmark::State& state) {
     Tide tide(int(state.range(0)));
     for (int i = 0; i < Tide::warmUpFrames(); ++i) tide.frame();
+    // QUORL_TRACE_ALLOCS: the call stack of every allocation after the warm-up, on stderr.
+    bench::traceAllocations(std::getenv("QUORL_TRACE_ALLOCS") != nullptr);
     const long before = bench::gAllocations.load();
     int64_t frames = 0;
     for (auto _ : state) {
         tide.frame();
         ++frames;
     }
+    bench::traceAllocations(false);
     state.counters["allocs/frame"] = double(bench::gAllocations.load() - before) / double(frames);
     state.counters["creatures"] = tide.onField();
 }

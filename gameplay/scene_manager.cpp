@@ -1,6 +1,7 @@
 #include "gameplay/scene_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ads/ads_center.h"
 #include "engine/engine.h"
@@ -90,28 +91,95 @@ void SceneManager::update(float) {
 
 void SceneManager::SettleLabels() {
     using Label = LvLabel;
-    std::vector<Label>& labels = labels_;  // kept between frames, so a frame allocates nothing
-    labels.clear();
+    labels_.clear();
+    int maxRank = 0;
+    bool ranksSmall = true;
     auto add = [&](engine::Text* text, int rank) {
         if (!text || !text->node().activeInHierarchy()) return;
         // The words fill about the middle half of the label's box.
         engine::WorldRect box = text->node().worldRect();
         box.min.x += box.size.x * 0.2f;
         box.size.x *= 0.6f;
-        labels.push_back({text, rank, box});
+        labels_.push_back({text, rank, box});
+        ranksSmall = ranksSmall && rank >= 0 && rank < 256;
+        maxRank = std::max(maxRank, rank);
     };
     if (PlayerScript* p = playerScript.get(); p && p->Coll()) add(p->Coll()->LvText, 0);
     for (AIScript* ai : mowaI) add(ai->LvText, ai->Grade());
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const Label& a, const Label& b) { return a.rank < b.rank; });
+    // In order of rank, those of one rank as they were met (a counting sort: ranks are grades).
+    std::vector<Label>& labels = ranked_;
+    if (ranksSmall) {
+        rankCounts_.assign(size_t(maxRank) + 2, 0);
+        for (const Label& l : labels_) ++rankCounts_[size_t(l.rank) + 1];
+        for (size_t r = 1; r < rankCounts_.size(); ++r) rankCounts_[r] += rankCounts_[r - 1];
+        labels.resize(labels_.size());
+        for (const Label& l : labels_) labels[size_t(rankCounts_[size_t(l.rank)]++)] = l;
+    } else {
+        labels = labels_;
+        std::stable_sort(labels.begin(), labels.end(),
+                         [](const Label& a, const Label& b) { return a.rank < b.rank; });
+    }
+    // Each label shows unless one shown before it (a smaller creature's, or the player's) overlaps.
+    // Only the shown labels in the grid cells a label's box touches can overlap it (and those too
+    // big or too far out for the grid, tested always): two boxes that overlap share a cell.
+    constexpr int kCells = 32;
+    constexpr float kCell = 128, kHalf = kCell * kCells / 2;
+    if (labelCells_.empty()) {
+        // Room for a crowd in every cell at once, so later frames allocate nothing.
+        labelCells_.resize(size_t(kCells * kCells));
+        for (auto& cell : labelCells_) cell.reserve(16);
+    }
+    for (uint32_t c : touchedCells_) labelCells_[c].clear();
+    touchedCells_.clear();
+    wideLabels_.clear();
+    shownX0_.clear();
+    shownX1_.clear();
+    shownY0_.clear();
+    shownY1_.clear();
+    const auto cellOf = [&](float v) { return int(std::floor((v + kHalf) / kCell)); };
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto& a = labels[i].box;
-        bool clear = true;
-        for (size_t j = 0; j < i && clear; ++j) {
-            if (labels[j].text->color().a == 0) continue;
-            const auto& b = labels[j].box;
-            clear = a.min.x >= b.min.x + b.size.x || b.min.x >= a.min.x + a.size.x ||
-                    a.min.y >= b.min.y + b.size.y || b.min.y >= a.min.y + a.size.y;
+        const float ax0 = a.min.x, ax1 = a.min.x + a.size.x, ay0 = a.min.y, ay1 = a.min.y + a.size.y;
+        const auto overlapsShown = [&](uint32_t j) {
+            return !(ax0 >= shownX1_[j]) & !(shownX0_[j] >= ax1) & !(ay0 >= shownY1_[j]) &
+                   !(shownY0_[j] >= ay1);
+        };
+        bool inGrid = std::isfinite(ax0) && std::isfinite(ax1) && std::isfinite(ay0) && std::isfinite(ay1);
+        int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
+        if (inGrid) {
+            cx0 = cellOf(std::min(ax0, ax1));
+            cx1 = cellOf(std::max(ax0, ax1));
+            cy0 = cellOf(std::min(ay0, ay1));
+            cy1 = cellOf(std::max(ay0, ay1));
+            inGrid = cx0 >= 0 && cy0 >= 0 && cx1 < kCells && cy1 < kCells && cx1 - cx0 < 4 && cy1 - cy0 < 4;
+        }
+        bool overlaps = false;
+        if (!inGrid) {
+            for (uint32_t j = 0; j < uint32_t(shownX0_.size()) && !overlaps; ++j) overlaps = overlapsShown(j);
+        } else {
+            for (uint32_t j : wideLabels_) overlaps = overlaps || overlapsShown(j);
+            for (int cy = cy0; cy <= cy1 && !overlaps; ++cy)
+                for (int cx = cx0; cx <= cx1 && !overlaps; ++cx)
+                    for (uint32_t j : labelCells_[size_t(cy * kCells + cx)])
+                        overlaps = overlaps || overlapsShown(j);
+        }
+        const bool clear = !overlaps;
+        if (clear) {
+            const auto index = uint32_t(shownX0_.size());
+            shownX0_.push_back(ax0);
+            shownX1_.push_back(ax1);
+            shownY0_.push_back(ay0);
+            shownY1_.push_back(ay1);
+            if (!inGrid) {
+                wideLabels_.push_back(index);
+            } else {
+                for (int cy = cy0; cy <= cy1; ++cy)
+                    for (int cx = cx0; cx <= cx1; ++cx) {
+                        auto& cell = labelCells_[size_t(cy * kCells + cx)];
+                        if (cell.empty()) touchedCells_.push_back(uint32_t(cy * kCells + cx));
+                        cell.push_back(index);
+                    }
+            }
         }
         engine::Color c = labels[i].text->color();
         c.a = clear ? 1.0f : 0.0f;

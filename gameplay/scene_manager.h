@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,7 +79,15 @@ private:
         int rank;
         engine::WorldRect box;
     };
-    std::vector<LvLabel> labels_;
+    // Kept between frames, so settling the labels allocates nothing: the labels as met, then in
+    // order of rank, and how many there are of each rank.
+    std::vector<LvLabel> labels_, ranked_;
+    std::vector<int> rankCounts_;
+    std::vector<float> shownX0_, shownX1_, shownY0_, shownY1_;  // the shown labels' edges, in order
+    // The shown labels by the grid cells their boxes touch, those beyond the grid, and the cells
+    // filled this frame (emptied at the next).
+    std::vector<std::vector<uint32_t>> labelCells_;
+    std::vector<uint32_t> wideLabels_, touchedCells_;
     /// A uniformly drawn lane that passes `ok`, or nullptr when none does (the batch drops the rest).
     template <class Ok>
     QueueControl* PickLane(Ok ok);

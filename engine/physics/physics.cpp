@@ -77,6 +77,7 @@ void Physics::remove(Collider& c) {
 
 void Physics::removeBody(const Node& n) {
     if (auto it = bodies_.find(&n); it != bodies_.end() && --it->second <= 0) bodies_.erase(it);
+    ++bodiesRevision_;
 }
 
 // The nearest node, from `n` up, that holds a live Rigidbody.
@@ -84,6 +85,16 @@ const Node* Physics::bodyOf(const Node& n) const {
     for (const Node* p = &n; p; p = p->parent())
         if (bodies_.contains(p)) return p;
     return nullptr;
+}
+
+const Node* Physics::bodyOf(Collider& c) const {
+    const uint64_t hierarchy = c.node().scene().hierarchyRevision();
+    if (c.bodyHierarchy_ != hierarchy || c.bodyBodies_ != bodiesRevision_) {
+        c.body_ = bodyOf(c.node());
+        c.bodyHierarchy_ = hierarchy;
+        c.bodyBodies_ = bodiesRevision_;
+    }
+    return c.body_;
 }
 
 void Physics::forgetOverlaps(Collider& c) {
@@ -100,7 +111,7 @@ void Physics::step() {
     bool anyListener = false;
     for (auto* c : colliders_) {
         if (!c->isActiveAndEnabled()) continue;
-        const Node* body = bodyOf(c->node());
+        const Node* body = bodyOf(*c);
         const bool listens = body && mayHear(c->node());
         // Quiet under a body in the last step and not forgotten since: recall what it overlapped.
         if (listens && c->seenStep_ == step_ - 1) {

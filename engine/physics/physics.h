@@ -48,6 +48,9 @@ private:
     uint64_t seenStep_ = 0;
     uint32_t seenIndex_ = 0;
     uint32_t forgets_ = 0;
+    // The body it hangs under, as found while neither the hierarchy nor the bodies changed.
+    const Node* body_ = nullptr;
+    uint64_t bodyHierarchy_ = 0, bodyBodies_ = 0;
 };
 
 /// Marks the node whose colliders (on it or below it) listen for trigger enters.
@@ -86,7 +89,10 @@ public:
     /// Forgets the overlaps `c` had in the last step (it went inactive).
     void forgetOverlaps(Collider& c);
     /// A Rigidbody on `n` came or went (so a step finds bodies without searching components).
-    void addBody(const Node& n) { ++bodies_[&n]; }
+    void addBody(const Node& n) {
+        ++bodies_[&n];
+        ++bodiesRevision_;
+    }
     void removeBody(const Node& n);
     void step();
     size_t colliderCount() const { return colliders_.size(); }
@@ -109,9 +115,11 @@ private:
     };
     void recallOverlaps(const Active& then);
     const Node* bodyOf(const Node& n) const;
+    const Node* bodyOf(Collider& c) const;
 
     std::vector<Collider*> colliders_;
     std::unordered_map<const Node*, int> bodies_;  // the nodes with a live Rigidbody, and how many
+    uint64_t bodiesRevision_ = 1;                  // changes whenever bodies_ does
     std::vector<Active> active_, last_;            // this step's active colliders and the previous step's
     std::unique_ptr<BroadPhase> broadPhase_;
     std::vector<uint32_t> recalls_;  // this step: listeners that were quiet (by their index in last_)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -134,6 +135,20 @@ bool softwareGl(SDL_Renderer* renderer) {
     return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software") != n.npos ||
            n.find("SWR") != n.npos;
 }
+
+// Whether GL could only rasterise on the CPU here: a Linux desktop with no GPU device node (nothing
+// under /dev/dri, no NVIDIA device) has no GL but Mesa's software ones. Knowing it, the window
+// takes the software renderer at once instead of loading a GL (100 ms and more before the first
+// frame) only to put it away.
+bool noGpuDevice() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return false;
+    return std::filesystem::directory_iterator("/dev/dri", ec) == std::filesystem::directory_iterator();
+#else
+    return false;
+#endif
+}
 }  // namespace
 
 SdlPresenter::SdlPresenter(Mode mode, int width, int height, const std::string& title) : mode_(mode) {
@@ -143,13 +158,17 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height, const std::string& 
     try {
         if (mode == Mode::Window) {
             window_ = std::make_unique<SdlWindow>(title.c_str(), width, height);
-            renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_ACCELERATED);
-            if (renderer_ && softwareGl(renderer_)) {
-                // A GL drawn on the CPU (llvmpipe) costs several times SDL's own software renderer,
-                // whose frame then goes straight to the window system, not through that GL.
-                SDL_DestroyRenderer(renderer_);
-                renderer_ = nullptr;
+            // A GL drawn on the CPU (llvmpipe) costs several times SDL's own software renderer,
+            // whose frame then goes straight to the window system, not through that GL.
+            if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && noGpuDevice()) {
                 SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            } else {
+                renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_ACCELERATED);
+                if (renderer_ && softwareGl(renderer_)) {
+                    SDL_DestroyRenderer(renderer_);
+                    renderer_ = nullptr;
+                    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+                }
             }
             if (!renderer_) renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_SOFTWARE);
             if (!renderer_) sdlFailure("cannot create a renderer");

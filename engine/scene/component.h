@@ -21,7 +21,7 @@ public:
     /// Enabled and on a node that is active in the hierarchy.
     bool isActiveAndEnabled() const;
     bool enabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e);
     uint32_t hooks() const { return hooks_; }
 
     /// Reads the component's authored fields from a template; errors name the file and field.
@@ -51,7 +51,14 @@ private:
     friend class Node;
     friend class Scene;
     friend class Scheduler;
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    // Writes whether update()/fixedUpdate() are due (awake, enabled, not destroyed, its node active
+    // in the hierarchy) into the scene's lists beside this component, so a frame's pass reads a
+    // flag per component instead of the component and its node. Called whenever one of those
+    // changes.
+    void refreshLive();
     Node* node_ = nullptr;
+    uint32_t updateSlot_ = kNoSlot, fixedSlot_ = kNoSlot;  // places in the scene's lists
     uint32_t hooks_;
     bool enabled_ = true;
     bool awoken_ = false;

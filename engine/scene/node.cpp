@@ -15,6 +15,19 @@ Engine& Component::engine() const { return node_->engine(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed() && node_->activeInHierarchy(); }
 
+void Component::setEnabled(bool e) {
+    enabled_ = e;
+    refreshLive();
+}
+
+void Component::refreshLive() {
+    if (updateSlot_ == kNoSlot && fixedSlot_ == kNoSlot) return;
+    const uint8_t live = awoken_ && isActiveAndEnabled();
+    Scene& s = node_->scene();
+    if (updateSlot_ != kNoSlot) s.updaterLive_[updateSlot_] = live;
+    if (fixedSlot_ != kNoSlot) s.fixedLive_[fixedSlot_] = live;
+}
+
 void Node::attachComponent(Component* c) {
     c->node_ = this;
     scene_->registerObject(*c);
@@ -23,13 +36,22 @@ void Node::attachComponent(Component* c) {
         scene_->doomWithNode(*c);
         return;
     }
-    if (c->hooks_ & Component::Update) scene_->updaters_.push_back(c);
-    if (c->hooks_ & Component::FixedUpdate) scene_->fixedUpdaters_.push_back(c);
+    if (c->hooks_ & Component::Update) {
+        c->updateSlot_ = uint32_t(scene_->updaters_.size());
+        scene_->updaters_.push_back(c);
+        scene_->updaterLive_.push_back(0);
+    }
+    if (c->hooks_ & Component::FixedUpdate) {
+        c->fixedSlot_ = uint32_t(scene_->fixedUpdaters_.size());
+        scene_->fixedUpdaters_.push_back(c);
+        scene_->fixedLive_.push_back(0);
+    }
     c->attached();
     if (scene_->building_ > 0) {
         scene_->pendingAwake_.push_back(c);
     } else {
         c->awoken_ = true;
+        c->refreshLive();
         c->awake();
     }
 }
@@ -77,6 +99,7 @@ void Node::refreshActive(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    for (Component* c : components_) c->refreshLive();
     // Handlers may add or remove components and children. Components only leave the list at the
     // frame's end, so an index walk over those present now is safe; ones added meanwhile already
     // saw the new state. When the children change, the walk starts over: refreshing a child twice
@@ -123,6 +146,7 @@ void Node::setParent(Node* parent, bool keepWorld) {
     const Vec2 world = worldPosition();
     const float worldScl = worldScale();
     scene_->detachFromParent(*this);
+    ++scene_->hierarchyRevision_;
     parent_ = parent;
     if (parent) {
         parent->children_.push_back(this);
@@ -130,9 +154,11 @@ void Node::setParent(Node* parent, bool keepWorld) {
     } else {
         scene_->roots_.push_back(this);
     }
+    markMoved();
     if (keepWorld) {
         const float ps = parent ? parent->worldScale() : 1.0f;
         scale_ = ps != 0 ? worldScl / ps : worldScl;
+        markMoved();
         setWorldPosition(world);
     }
     if (parent && parent->destroyed() && !destroyed()) {
@@ -144,13 +170,43 @@ void Node::setParent(Node* parent, bool keepWorld) {
 
 RectLayout& Node::rect() {
     hasRect_ = true;
+    markMoved();
     return rect_;
+}
+
+void Node::markMoved() {
+    if (worldStale_) return;
+    worldStale_ = true;
+    for (Node* c : children_) c->markMoved();
+}
+
+void Node::refreshWorld() const {
+    if (!worldStale_) return;
+    const Node* p = parent_;
+    if (p) p->refreshWorld();
+    // The rectangle's size: the anchors' span of the parent's plus sizeDelta.
+    if (hasRect_) {
+        const Vec2 parentSize = p && p->hasRect_ ? p->rectSize_ : Vec2{0, 0};
+        rectSize_ = parentSize * (rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
+        localPos_ = anchorReference() + rect_.anchoredPosition;
+    } else {
+        rectSize_ = {0, 0};
+        localPos_ = position_;
+    }
+    if (p) {
+        worldScale_ = p->worldScale_ * scale_;
+        worldPos_ = p->worldPos_ + localPos_ * p->worldScale_;
+    } else {
+        worldScale_ = scale_;
+        worldPos_ = localPos_;
+    }
+    worldStale_ = false;
 }
 
 Vec2 Node::rectSize() const {
     if (!hasRect_) return {0, 0};
-    Vec2 parentSize = parent_ && parent_->hasRect_ ? parent_->rectSize() : Vec2{0, 0};
-    return parentSize * (rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
+    refreshWorld();
+    return rectSize_;
 }
 
 void Node::setRectSize(Vec2 size) {
@@ -168,20 +224,27 @@ Vec2 Node::anchorReference() const {
     return lo + (hi - lo) * rect_.pivot;
 }
 
-Vec2 Node::localPosition() const { return hasRect_ ? anchorReference() + rect_.anchoredPosition : position_; }
+Vec2 Node::localPosition() const {
+    refreshWorld();
+    return localPos_;
+}
 
 void Node::setLocalPosition(Vec2 p) {
     if (hasRect_)
         rect_.anchoredPosition = p - anchorReference();
     else
         position_ = p;
+    markMoved();
 }
 
-float Node::worldScale() const { return parent_ ? parent_->worldScale() * scale_ : scale_; }
+float Node::worldScale() const {
+    refreshWorld();
+    return worldScale_;
+}
 
 Vec2 Node::worldPosition() const {
-    if (!parent_) return localPosition();
-    return parent_->worldPosition() + localPosition() * parent_->worldScale();
+    refreshWorld();
+    return worldPos_;
 }
 
 void Node::setWorldPosition(Vec2 p) {

@@ -76,16 +76,23 @@ public:
     Vec2 worldPosition() const;
     void setWorldPosition(Vec2 p);
     float localScale() const { return scale_; }
-    void setLocalScale(float s) { scale_ = s; }
+    void setLocalScale(float s) {
+        scale_ = s;
+        markMoved();
+    }
     float worldScale() const;
 
     /// UI nodes have a layout rectangle; others do not.
     bool hasRect() const { return hasRect_; }
+    /// The layout to change: write through the reference at once (the world transforms below this
+    /// node are recomputed on their next read, so a read between this call and the write would
+    /// see the old layout).
     RectLayout& rect();
     const RectLayout& rect() const { return rect_; }
     void setRect(const RectLayout& r) {
         rect_ = r;
         hasRect_ = true;
+        markMoved();
     }
     Vec2 anchoredPosition() const { return rect_.anchoredPosition; }
     void setAnchoredPosition(Vec2 p) {
@@ -124,6 +131,12 @@ private:
     void attachComponent(Component* c);
     void refreshActive(bool parentActive);
     Vec2 anchorReference() const;
+    // World transforms are kept from one read to the next: a change to a node's position, scale,
+    // layout or parent marks it and everything below it stale, and a read recomputes the stale
+    // ones from the root down with the same arithmetic as a walk up the parents would do, so the
+    // values are the same to the bit. A stale node's descendants are all stale.
+    void markMoved();
+    void refreshWorld() const;
 
     std::string name_;
     Scene* scene_;
@@ -135,6 +148,9 @@ private:
     float scale_ = 1;
     RectLayout rect_;
     bool hasRect_ = false;
+    mutable bool worldStale_ = true;
+    mutable float worldScale_ = 1;
+    mutable Vec2 localPos_{}, worldPos_{}, rectSize_{};
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool persistent_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <deque>
 
 #include "engine/engine.h"
@@ -86,6 +87,7 @@ void Scene::endBuild() {
             Component* c = pendingAwake_[i];
             if (!c->destroyed() && !c->awoken_) {
                 c->awoken_ = true;
+                c->refreshLive();
                 c->awake();
             }
         }
@@ -96,20 +98,40 @@ void Scene::endBuild() {
     pendingAwake_.clear();
 }
 
-void Scene::runUpdates(float dt) {
-    const size_t n = updaters_.size();  // components added during the pass start next frame
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updaters_[i];
-        if (c && c->awoken_ && c->isActiveAndEnabled()) c->update(dt);
+namespace {
+// Calls `run` for each component whose flag is set when the pass reaches it (a call may wake,
+// enable, disable or destroy a component further on). Eight flags at a time are skipped while all
+// are clear, which is most of a pool of inactive creatures.
+template <class Run>
+void pass(const std::vector<Component*>& list, const std::vector<uint8_t>& live, Run run) {
+    const size_t n = list.size();  // components added during the pass start next frame
+    for (size_t i = 0; i < n;) {
+        if (i + 8 <= n) {
+            uint64_t eight;
+            std::memcpy(&eight, live.data() + i, 8);
+            if (eight == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (live[i]) run(list[i]);
+        ++i;
     }
+}
+}  // namespace
+
+void Scene::runUpdates(float dt) {
+    pass(updaters_, updaterLive_, [dt](Component* c) {
+        assert(c && c->awoken_ && c->isActiveAndEnabled());
+        c->update(dt);
+    });
 }
 
 void Scene::runFixedUpdates(float dt) {
-    const size_t n = fixedUpdaters_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = fixedUpdaters_[i];
-        if (c && c->awoken_ && c->isActiveAndEnabled()) c->fixedUpdate(dt);
-    }
+    pass(fixedUpdaters_, fixedLive_, [dt](Component* c) {
+        assert(c && c->awoken_ && c->isActiveAndEnabled());
+        c->fixedUpdate(dt);
+    });
 }
 
 void Scene::markDestroyed(Component& c) {
@@ -118,10 +140,16 @@ void Scene::markDestroyed(Component& c) {
     c.onDestroy();
     c.destroyed_ = true;
     engine_->forgetOwner(c);
-    if (c.hooks_ & Component::Update)
-        std::replace(updaters_.begin(), updaters_.end(), &c, (Component*)nullptr);
-    if (c.hooks_ & Component::FixedUpdate)
-        std::replace(fixedUpdaters_.begin(), fixedUpdaters_.end(), &c, (Component*)nullptr);
+    if (c.updateSlot_ != Component::kNoSlot) {
+        updaters_[c.updateSlot_] = nullptr;
+        updaterLive_[c.updateSlot_] = 0;
+        c.updateSlot_ = Component::kNoSlot;
+    }
+    if (c.fixedSlot_ != Component::kNoSlot) {
+        fixedUpdaters_[c.fixedSlot_] = nullptr;
+        fixedLive_[c.fixedSlot_] = 0;
+        c.fixedSlot_ = Component::kNoSlot;
+    }
     listsDirty_ = true;
     doomedComponents_.push_back(&c);
 }
@@ -148,6 +176,8 @@ void Scene::detachFromParent(Node& n) {
     list.erase(std::remove(list.begin(), list.end(), &n), list.end());
     if (n.parent_) ++n.parent_->childrenRevision_;
     n.parent_ = nullptr;
+    ++hierarchyRevision_;
+    n.markMoved();
 }
 
 void Scene::freeNode(Node* n) {
@@ -176,8 +206,22 @@ void Scene::freeNode(Node* n) {
 
 void Scene::flushDestroyed() {
     if (listsDirty_) {
-        std::erase(updaters_, nullptr);
-        std::erase(fixedUpdaters_, nullptr);
+        // The destroyed leave the lists; the rest keep their order and learn their new places.
+        auto compact = [](std::vector<Component*>& list, std::vector<uint8_t>& live,
+                          uint32_t Component::*slot) {
+            size_t out = 0;
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (!list[i]) continue;
+                list[out] = list[i];
+                live[out] = live[i];
+                list[out]->*slot = uint32_t(out);
+                ++out;
+            }
+            list.resize(out);
+            live.resize(out);
+        };
+        compact(updaters_, updaterLive_, &Component::updateSlot_);
+        compact(fixedUpdaters_, fixedLive_, &Component::fixedSlot_);
         listsDirty_ = false;
     }
     if (doomedComponents_.empty() && doomedNodes_.empty()) return;

@@ -43,6 +43,8 @@ public:
     void flushDestroyed();
 
     size_t liveObjects() const { return liveCount_; }
+    /// Changes whenever any node's parent changes, so what depends on ancestors can be kept.
+    uint64_t hierarchyRevision() const { return hierarchyRevision_; }
 
 private:
     friend class Node;
@@ -62,7 +64,9 @@ private:
     size_t liveCount_ = 0;
     std::vector<Node*> roots_;
     std::vector<Component*> updaters_, fixedUpdaters_;
+    std::vector<uint8_t> updaterLive_, fixedLive_;  // beside them: the hook is due (Component::refreshLive)
     bool listsDirty_ = false;
+    uint64_t hierarchyRevision_ = 1;  // changes whenever a node's parent does
     std::vector<Node*> doomedNodes_;
     std::vector<Component*> doomedComponents_;
     int building_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/ui/widgets.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/resources/fields.h"
@@ -206,13 +207,13 @@ void VerticalLayoutGroup::detached() { engine().removeLayout(*this); }
 void VerticalLayoutGroup::arrange() {
     Node& self = node();
     const Vec2 size = self.rectSize();
-    const Vec2 pivot = self.rect().pivot;
+    const Vec2 pivot = std::as_const(self).rect().pivot;
     float y = (1 - pivot.y) * size.y - paddingTop;  // top edge, in local units
     const float centerX = (0.5f - pivot.x) * size.x;
     for (Node* c : self.children()) {
         if (!c->activeSelf() || c->destroyed() || !c->hasRect()) continue;
         const Vec2 cs = c->rectSize() * c->localScale();
-        const Vec2 cp = c->rect().pivot;
+        const Vec2 cp = std::as_const(*c).rect().pivot;
         c->setLocalPosition({centerX + (cp.x - 0.5f) * cs.x, y - (1 - cp.y) * cs.y});
         y -= cs.y + spacing;
     }
