@@ -4,14 +4,16 @@
 // (x11 under Xvfb for a real window). Reported: the worst frame after the first one (engine frame
 // plus drawing, and which frame it was), p50 and p99, every malloc per frame overall and on still
 // screens (the menu, the end screen after its climb), and the process's peak RSS.
-// QUORL_CYCLE_SLOW=1 lists the frames over 1/60 s.
+// QUORL_CYCLE_SLOW=1 lists the frames over 1/60 s, each split into the game's frame and its drawing.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,21 +43,27 @@ void BM_WholeCycle(benchmark::State& state) {
     std::vector<double> ms;
     double worst = 0, worstFrame = 0, over = 0, allocs = 0, stillAllocs = 0, stillFrames = 0, failed = 0;
     for (auto _ : state) {
+        // A record on disk, as a player's: its checkpoints cost what they cost on a device.
+        const auto data = std::filesystem::temp_directory_path() / ("quorl-cycle-" + std::to_string(getpid()));
+        std::filesystem::remove_all(data);
         app::Options o;
         o.headless = true;
-        o.memoryStore = true;
+        o.dataDir = data.string();
         o.seed = 7;
         o.assets = QUORL_SOURCE_ASSETS;
         app::Host host(o, QUORL_SOURCE_DIR);
         engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800);
         window.attach(host.engine());
         host.engine().resources().setDecodeAhead(true);  // as the window loop does
+        host.engine().store().setBackgroundCheckpoints(true);
         ms.clear();
         over = 0;
         long frameAllocs = 0;
         auto t0 = Clock::now();
         long a0 = bench::gAllocations.load();
         host.setAfterFrame([&] {
+            const auto tGame = Clock::now();
+            const uint64_t renders0 = window.textRenders();
             window.pumpEvents(host.engine());
             window.draw(host.engine().scene());
             if (ms.empty()) host.engine().resources().prefetchNamedPictures();
@@ -66,7 +74,10 @@ void BM_WholeCycle(benchmark::State& state) {
             if (ms.size() > 1 && m > 1000.0 / 60) {
                 ++over;
                 if (std::getenv("QUORL_CYCLE_SLOW"))
-                    std::fprintf(stderr, "frame %zu: %.1f ms\n", ms.size(), m);
+                    std::fprintf(stderr, "frame %zu: %.1f ms (game %.1f, drawing %.1f; %ld mallocs, %d labels rendered)\n",
+                                 ms.size(), m, std::chrono::duration<double, std::milli>(tGame - t0).count(),
+                                 std::chrono::duration<double, std::milli>(t1 - tGame).count(), a1 - a0,
+                                 int(window.textRenders() - renders0));
             }
             if (ms.size() > 1) {
                 if (m > worst) worst = m, worstFrame = double(ms.size());
@@ -81,6 +92,7 @@ void BM_WholeCycle(benchmark::State& state) {
         failed += app::runScript(host, in, out, err, app::ScriptSource::File) != 0;
         host.setAfterFrame({});
         app::stopGame();
+        std::filesystem::remove_all(data);
         allocs = double(frameAllocs) / double(ms.size() - 1);
     }
     std::sort(ms.begin(), ms.end());
