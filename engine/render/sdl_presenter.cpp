@@ -109,9 +109,23 @@ size_t SdlPresenter::ComposedHash::operator()(const ComposedKey& k) const {
     return size_t(h ^ (h >> 29));
 }
 
+namespace {
+// Rows [y0, y1) of a composed look, opaque over [x0, x1) (which may be empty); leftClear and
+// rightClear: nothing shows left of x0, right of x1.
+struct OpaqueBand {
+    int y0, y1, x0, x1;
+    bool leftClear, rightClear;
+};
+}  // namespace
+
 struct SdlPresenter::Composed {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    uint8_t alphaMod = 255;  // a flat translucent colour: opaque pixels drawn at this alpha
+    // A translucent look with an opaque inside (a rounded panel): bands of rows, each copied
+    // without blending over its opaque run and blended only either side of it.
+    std::vector<OpaqueBand> bands;
+    SDL_Texture* opaqueTexture = nullptr;  // the same pixels in the target's format, for the bands' runs
     bool failed = false;  // could not be made; drawn directly
     uint64_t lastUse = 0;
     size_t bytes = 0;
@@ -302,6 +316,64 @@ bool tintPixels(SDL_Surface* s, SDL_Color tint) {
     return opaque;
 }
 
+// Splits a translucent look into bands of rows that share an opaque run: each row's longest run
+// of full alpha, rows kept together while their common run loses at most kSlack pixels of either.
+// Empty when too little of it is opaque to be worth the extra copies.
+std::vector<OpaqueBand> opaqueBands(SDL_Surface* s) {
+    constexpr int kSlack = 24, kMinRun = 64;
+    using Band = OpaqueBand;
+    auto row = [&](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    };
+    auto clear = [&](int y0, int y1, int x0, int x1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (row(y)[x] >> 24) return false;
+        return true;
+    };
+    std::vector<Band> bands;
+    int64_t opaquePixels = 0;
+    int gy0 = 0, gx0 = 0, gx1 = 0;
+    auto close = [&](int y1) {
+        if (y1 <= gy0) return;
+        if (gx1 - gx0 < kMinRun) gx0 = gx1 = 0;
+        opaquePixels += int64_t(gx1 - gx0) * (y1 - gy0);
+        const int l = gx1 > gx0 ? gx0 : s->w;  // no opaque run: the whole row is "left"
+        bands.push_back({gy0, y1, gx0, gx1, clear(gy0, y1, 0, l), clear(gy0, y1, gx1 > gx0 ? gx1 : s->w, s->w)});
+    };
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* r = row(y);
+        int best0 = 0, best1 = 0;
+        for (int x = 0; x < s->w;) {
+            if ((r[x] >> 24) != 255) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < s->w && (r[e] >> 24) == 255) ++e;
+            if (e - x > best1 - best0) best0 = x, best1 = e;
+            x = e;
+        }
+        if (best1 - best0 < kMinRun) best0 = best1 = 0;
+        if (y == 0) {
+            gx0 = best0, gx1 = best1;
+            continue;
+        }
+        const int c0 = std::max(gx0, best0), c1 = std::min(gx1, best1);
+        const int common = std::max(0, c1 - c0);
+        const bool bothEmpty = gx1 == gx0 && best1 == best0;
+        if (bothEmpty || (common >= (gx1 - gx0) - kSlack && common >= (best1 - best0) - kSlack && common > 0)) {
+            if (!bothEmpty) gx0 = c0, gx1 = c1;
+            continue;
+        }
+        close(y);
+        gy0 = y, gx0 = best0, gx1 = best1;
+    }
+    close(s->h);
+    if (opaquePixels * 4 < int64_t(s->w) * s->h) bands.clear();  // under a quarter: one blended copy
+    return bands;
+}
+
 }  // namespace
 
 const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, const Picture* pic, int w,
@@ -325,6 +397,30 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     if (composedBytes_ + bytes > kComposedBudget) return nullptr;
 
     c.failed = true;  // until it is made
+    if (!pic && tint.a < 255 && !SDL_ISPIXELFORMAT_ALPHA(targetFormat_) && SDL_BITSPERPIXEL(targetFormat_) == 24 &&
+        SDL_BYTESPERPIXEL(targetFormat_) == 4) {
+        // A flat translucent colour: an opaque surface of the colour in the target's format,
+        // drawn at the colour's alpha. SDL blends a surface alpha over matching formats several
+        // times faster than a per-pixel one, and both give the same pixels.
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!texture) return nullptr;
+        SDL_Surface* fill = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, targetFormat_);
+        const bool ok = fill && SDL_FillRect(fill, nullptr, SDL_MapRGB(fill->format, tint.r, tint.g, tint.b)) == 0 &&
+                        SDL_UpdateTexture(texture, nullptr, fill->pixels, fill->pitch) == 0;
+        if (fill) SDL_FreeSurface(fill);
+        if (!ok) {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        c.texture = texture;
+        c.alphaMod = tint.a;
+        c.failed = false;
+        c.bytes = bytes;
+        composedBytes_ += bytes;
+        return &c;
+    }
     // The picture's pixels as its texture holds them (the picture freed its own at the upload).
     SDL_Surface* source = nullptr;
     if (pic && SDL_LockTextureToSurface(pt->texture, nullptr, &source) != 0) return nullptr;
@@ -355,6 +451,7 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
             }
     }
     const bool opaque = ok && tintPixels(out, tint);
+    if (ok && !opaque) c.bands = opaqueBands(out);
     SDL_Texture* texture = nullptr;
     if (ok) {
         // An opaque result is kept in the target's own format, so its copy is a plain row copy.
@@ -369,14 +466,26 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
         }
         if (converted) SDL_FreeSurface(converted);
     }
+    if (texture && !c.bands.empty() && !SDL_ISPIXELFORMAT_ALPHA(targetFormat_)) {
+        // The opaque runs are copied from the target's own format: a row copy, not a conversion.
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(out, targetFormat_, 0)) {
+            c.opaqueTexture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (c.opaqueTexture && SDL_UpdateTexture(c.opaqueTexture, nullptr, converted->pixels, converted->pitch) != 0) {
+                SDL_DestroyTexture(c.opaqueTexture);
+                c.opaqueTexture = nullptr;
+            }
+            if (c.opaqueTexture) SDL_SetTextureBlendMode(c.opaqueTexture, SDL_BLENDMODE_NONE);
+            SDL_FreeSurface(converted);
+        }
+    }
     SDL_FreeSurface(out);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     c.texture = texture;
     c.opaque = opaque;
     c.failed = false;
-    c.bytes = bytes;
-    composedBytes_ += bytes;
+    c.bytes = c.opaqueTexture ? 2 * bytes : bytes;
+    composedBytes_ += c.bytes;
     return &c;
 }
 
@@ -385,6 +494,7 @@ void SdlPresenter::forgetComposed(bool all) {
         const Composed& c = kv.second;
         if (!all && c.lastUse + kComposedKeepFrames >= frame_) return false;
         if (c.texture) SDL_DestroyTexture(c.texture);
+        if (c.opaqueTexture) SDL_DestroyTexture(c.opaqueTexture);
         composedBytes_ -= c.bytes;
         return true;
     });
@@ -656,7 +766,24 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             const SDL_Rect d{whole.x, whole.y, src.w, src.h};
             clearIfPending(k->opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                            d.y + d.h >= outputH_);
-            SDL_RenderCopy(renderer_, k->texture, &src, &d);
+            if (k->bands.empty() || partial) {
+                SDL_RenderCopy(renderer_, k->texture, &src, &d);
+                return;
+            }
+            auto copy = [&](SDL_Texture* from, int x0, int y0, int x1, int y1) {
+                if (x1 <= x0 || y1 <= y0) return;
+                const SDL_Rect s{x0, y0, x1 - x0, y1 - y0}, to{whole.x + x0, whole.y + y0, x1 - x0, y1 - y0};
+                SDL_RenderCopy(renderer_, from, &s, &to);
+            };
+            SDL_Texture* runs = k->opaqueTexture ? k->opaqueTexture : k->texture;
+            SDL_SetTextureBlendMode(runs, SDL_BLENDMODE_NONE);
+            for (const auto& b : k->bands) copy(runs, b.x0, b.y0, b.x1, b.y1);
+            SDL_SetTextureBlendMode(k->texture, SDL_BLENDMODE_BLEND);
+            for (const auto& b : k->bands) {
+                const bool run = b.x1 > b.x0;
+                if (!b.leftClear) copy(k->texture, 0, b.y0, run ? b.x0 : whole.w, b.y1);
+                if (run && !b.rightClear) copy(k->texture, b.x1, b.y0, whole.w, b.y1);
+            }
             return;
         }
     }
