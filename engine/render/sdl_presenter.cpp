@@ -395,6 +395,12 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     if (!held || c.failed) return nullptr;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     if (composedBytes_ + bytes > kComposedBudget) return nullptr;
+    // A screen that opens brings many new looks at once: composing them all in one frame would
+    // cost that frame several times its budget, so each frame composes a share and draws the rest
+    // directly until their turn. A flat colour is a fill, a quarter of the work of a picture.
+    const int64_t work = int64_t(w) * h / (pic ? 1 : 4);
+    if (composedThisFrame_ > 0 && composedThisFrame_ + work > kComposePixelsPerFrame) return nullptr;
+    composedThisFrame_ += work;
 
     c.failed = true;  // until it is made
     if (!pic && tint.a < 255 && !SDL_ISPIXELFORMAT_ALPHA(targetFormat_) && SDL_BITSPERPIXEL(targetFormat_) == 24 &&
@@ -430,26 +436,54 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
             if (texture) SDL_UnlockTexture(texture);
         }
     } unlock{pic ? pt->texture : nullptr};
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    bool ok = true;
-    if (!pic) {
-        SDL_FillRect(out, nullptr, 0xFFFFFFFFu);
-    } else if (border <= 0) {
-        ok = stretchInto(source, nullptr, out, nullptr);
-    } else {
+    // The picture stretched (nine-sliced) into an ARGB8888 surface of w x h; a flat colour is white.
+    auto layOut = [&](SDL_Surface* out) {
+        if (!pic) return SDL_FillRect(out, nullptr, 0xFFFFFFFFu) == 0;
+        if (border <= 0) return stretchInto(source, nullptr, out, nullptr);
         // The nine pieces as drawImage lays them out, from the composed picture's own corner.
         const float xs[4] = {0, corner, float(w) - corner, float(w)};
         const float ys[4] = {0, corner, float(h) - corner, float(h)};
         const int us[4] = {0, border, pic->width - border, pic->width};
         const int vs[4] = {0, border, pic->height - border, pic->height};
-        for (int j = 0; j < 3 && ok; ++j)
-            for (int i = 0; i < 3 && ok; ++i) {
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
                 const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
                 const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-                if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) ok = stretchInto(source, &src, out, &d);
+                if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0 && !stretchInto(source, &src, out, &d))
+                    return false;
             }
+        return true;
+    };
+    const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (pic && pt->opaque && untinted && targetFormat_ == SDL_PIXELFORMAT_RGB888) {
+        // Opaque and untinted (a background): stretched straight into its texture, whose format
+        // holds the same bytes as ARGB8888 with the alpha byte unused: no tint pass, no
+        // conversion, no second copy of the pixels.
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* px = nullptr;
+        int pitch = 0;
+        bool ok = texture && SDL_LockTexture(texture, nullptr, &px, &pitch) == 0;
+        if (ok) {
+            SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(px, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+            ok = into && layOut(into);
+            if (into) SDL_FreeSurface(into);
+            SDL_UnlockTexture(texture);
+        }
+        if (!ok) {
+            if (texture) SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        c.texture = texture;
+        c.opaque = true;
+        c.failed = false;
+        c.bytes = bytes;
+        composedBytes_ += bytes;
+        return &c;
     }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    const bool ok = layOut(out);
     const bool opaque = ok && tintPixels(out, tint);
     if (ok && !opaque) c.bands = opaqueBands(out);
     SDL_Texture* texture = nullptr;
@@ -543,6 +577,7 @@ void SdlPresenter::setClip(const PixelClip& clip) {
 
 void SdlPresenter::render(const Scene& scene) {
     ++frame_;
+    composedThisFrame_ = 0;
     lastPicture_ = nullptr;  // a picture may have been freed since the last frame
     updateViewport();
     setClip({});
