@@ -102,8 +102,10 @@ void SceneManager::SettleLabels() {
     };
     if (PlayerScript* p = playerScript.get(); p && p->Coll()) add(p->Coll()->LvText, 0);
     for (AIScript* ai : mowaI) add(ai->LvText, ai->Grade());
-    std::stable_sort(labels.begin(), labels.end(),
-                     [](const Label& a, const Label& b) { return a.rank < b.rank; });
+    // By rank, ties in the order added: an insertion sort, since std::stable_sort takes a buffer
+    // from the heap every call and the list is a few dozen long.
+    for (size_t i = 1; i < labels.size(); ++i)
+        for (size_t j = i; j > 0 && labels[j].rank < labels[j - 1].rank; --j) std::swap(labels[j], labels[j - 1]);
     for (size_t i = 0; i < labels.size(); ++i) {
         const auto& a = labels[i].box;
         bool clear = true;

@@ -914,7 +914,11 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
 
 void SdlPresenter::drawText(const Node& node, const Text& text, float alpha) {
     const uint8_t a = byte(text.color().a * alpha);
-    if (a == 0 || text.text().empty()) return;
+    if (text.text().empty()) return;
+    if (a == 0) {
+        text_->keep(text);  // hidden while it overlaps another, say: shown again without a render
+        return;
+    }
     const PixelMap map{viewport_, canvas_};
     const Edges box = map.edges(node.worldRect());
     const TextRenderer::Label* label = text_->label(text, viewport_.scale * node.worldScale());
