@@ -96,6 +96,8 @@ int Host::runWindow() {
     window.attach(*engine_);
     // A window draws what it names: each screen's pictures decode side by side as it is built.
     engine_->resources().setDecodeAhead(true);
+    // The record's checkpoints sync two files: not on the thread that draws the frames.
+    engine_->store().setBackgroundCheckpoints(true);
     start();
     using clock = std::chrono::steady_clock;
     auto last = clock::now();

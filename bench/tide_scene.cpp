@@ -30,17 +30,19 @@ std::unique_ptr<engine::Engine> startQuietRun() {
     return e;
 }
 
-Tide::Tide(int creatures) {
+Tide::Tide(int creatures, bool playerAmong) : playerAmong_(playerAmong) {
     eng_ = startQuietRun();
     auto& sm = SceneManager::Instance();
+    // Among the crowd the player is of a middle grade: it eats the smaller, bumps the bigger.
+    if (playerAmong_) sm.playerScript->UpGrade(SceneManager::TopGrade() / 2);
     // The largest stage, its zoom and its lanes.
     const auto& stages = QuorlGameManager::Instance().LevelDataInfo.levelDatas;
     sm.LevelIndex = int(stages.size()) - 1;
     sm.levelData = stages.back();
     sm.SceneTransform->setLocalScale(sm.levelData.CameraY);
     sm.GetAITouch();
-    // The player waits off the field, so the crowd only crosses.
-    sm.playerScript->node().setWorldPosition({0, -100000});
+    // Otherwise the player waits off the field, so the crowd only crosses.
+    if (!playerAmong_) sm.playerScript->node().setWorldPosition({0, -100000});
     target_ = creatures > 0 ? creatures : 2 * sm.levelData.MaxCount;
     topUp();
 }
@@ -51,6 +53,8 @@ Tide::~Tide() {
 }
 
 void Tide::frame() {
+    if (playerAmong_ && !SceneManager::Instance().playerScript->IsInvincible())
+        SceneManager::Instance().playerScript->PlayerInvincible();
     eng_->frame(16667);
     topUp();
 }

@@ -17,7 +17,9 @@ public:
     /// Starts a run, moves it to the largest stage and keeps `creatures` on its lanes (0: twice the
     /// stage's cap, as a tide brings). One at a time: the game's singletons are bound to this tide
     /// until it is destroyed.
-    explicit Tide(int creatures = 0);
+    /// With `playerAmong`, the player stays on the field among them and is kept invincible, so it
+    /// eats the smaller ones (with their effects) and bumps the bigger ones without the run ending.
+    explicit Tide(int creatures = 0, bool playerAmong = false);
     ~Tide();
     Tide(const Tide&) = delete;
     Tide& operator=(const Tide&) = delete;
@@ -38,6 +40,7 @@ private:
     std::unique_ptr<engine::Engine> eng_;
     int target_ = 0;
     int next_ = 0;
+    bool playerAmong_ = false;
 };
 
 }  // namespace bench

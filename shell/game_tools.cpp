@@ -57,7 +57,8 @@ int GameTools::LevelUnlockValue(int level, int valve) {
 }
 
 void GameTools::MakeDurable() {
-    if (!store().checkpoint())
+    // In a window it runs on the store's own thread: its syncs would otherwise cost a frame.
+    if (!store().checkpointSoon())
         eng().log().warning(
             "player record: another program is reading the file; the latest values "
             "stay in its write-ahead log for now");

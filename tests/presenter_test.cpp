@@ -58,6 +58,13 @@ protected:
         writePng(dir_ / "soft.png", 16, 16, [](int x, int y) {
             return uint32_t(40 + x * 13) << 24 | uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 0x80u;
         });
+        // A rounded panel: an opaque inside, soft corners and a clear margin around it.
+        writePng(dir_ / "panel.png", 40, 20, [](int x, int y) {
+            const float cx = std::clamp(float(x) + 0.5f, 7.0f, 33.0f), cy = std::clamp(float(y) + 0.5f, 7.0f, 13.0f);
+            const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+            const uint32_t a = x < 1 || y < 1 || x >= 39 || y >= 19 || d > 6 ? 0 : d > 5 ? 0x80 : 0xFF;
+            return a << 24 | uint32_t(x * 6) << 16 | uint32_t(200 - y * 5) << 8 | 0x60u;
+        });
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -193,6 +200,7 @@ TEST_F(PresenterTest, ComposedLooksMatchDrawingThemDirectly) {
     bar.setFillMethod(FillMethod::Horizontal);
     bar.setFillAmount(0.6f);
     image({0, -300}, {720, 150}, nullptr, {0.1f, 0.1f, 0.1f, 0.4f});  // translucent flat colour
+    image({0, -500}, {720, 202}, "panel", {0.6f, 0.8f, 1, 1});          // opaque inside, soft edges
     auto frame = [&] {
         std::vector<uint32_t> px;
         for (int y = 0; y < 1280; y += 3)

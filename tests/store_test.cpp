@@ -330,6 +330,52 @@ TEST_F(StoreTest, ClosingMovesTheLogIntoTheFileAndABlockedCheckpointSaysSo) {
     EXPECT_TRUE(KeyValueStore::inMemory().checkpoint());
 }
 
+// Checkpoints on the store's own thread: sets made while they run are committed as always, and
+// everything set is in the file itself once they end and after closing without waiting for them.
+// A checkpoint another reader blocked is told by the next call; a store without a log has none.
+TEST_F(StoreTest, BackgroundCheckpointsMoveEverySetIntoTheFile) {
+    const fs::path file = dir_ / "prefs.db";
+    const auto fileAlone = [&](const char* tag) {
+        const fs::path copy = dir_ / tag / "prefs.db";
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(file, copy);
+        return KeyValueStore(copy).all();
+    };
+    sqlite3* other = nullptr;
+    {
+        KeyValueStore store(file);
+        store.setBackgroundCheckpoints(true);
+        for (int32_t i = 0; i < 300; ++i) {
+            store.set("key-" + std::to_string(i), i);
+            if (i % 7 == 0) {
+                EXPECT_TRUE(store.checkpointSoon()) << i;
+            }
+        }
+        EXPECT_TRUE(store.waitForCheckpoint());
+        EXPECT_EQ(fileAlone("waited").size(), 300u);
+
+        ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM kv;", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        store.set("blocked", 1);
+        EXPECT_TRUE(store.checkpointSoon());
+        EXPECT_FALSE(store.waitForCheckpoint()) << "a reader kept it from finishing";
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        store.set("last", 1);
+        EXPECT_TRUE(store.checkpointSoon()) << "the refusal is told once";
+    }  // closed with a checkpoint possibly under way
+    sqlite3_close(other);
+    const Entries all = fileAlone("closed");
+    ASSERT_EQ(all.size(), 302u);
+    EXPECT_EQ(KeyValueStore(file).get("key-299", 0), 299);
+    EXPECT_EQ(KeyValueStore(file).get("last", 0), 1);
+
+    KeyValueStore memory = KeyValueStore::inMemory();
+    memory.setBackgroundCheckpoints(true);
+    EXPECT_TRUE(memory.checkpointSoon());
+    EXPECT_TRUE(memory.waitForCheckpoint());
+}
+
 TEST_F(StoreTest, UnopenablePathsAreReported) {
     struct Case {
         const char* name;

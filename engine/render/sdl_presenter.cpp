@@ -110,9 +110,23 @@ size_t SdlPresenter::ComposedHash::operator()(const ComposedKey& k) const {
     return size_t(h ^ (h >> 29));
 }
 
+namespace {
+// Rows [y0, y1) of a composed look, opaque over [x0, x1) (which may be empty); leftClear and
+// rightClear: nothing shows left of x0, right of x1.
+struct OpaqueBand {
+    int y0, y1, x0, x1;
+    bool leftClear, rightClear;
+};
+}  // namespace
+
 struct SdlPresenter::Composed {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    uint8_t alphaMod = 255;  // a flat translucent colour: opaque pixels drawn at this alpha
+    // A translucent look with an opaque inside (a rounded panel): bands of rows, each copied
+    // without blending over its opaque run and blended only either side of it.
+    std::vector<OpaqueBand> bands;
+    SDL_Texture* opaqueTexture = nullptr;  // the same pixels in the target's format, for the bands' runs
     bool failed = false;  // could not be made; drawn directly
     uint64_t lastUse = 0;
     size_t bytes = 0;
@@ -321,6 +335,64 @@ bool tintPixels(SDL_Surface* s, SDL_Color tint) {
     return opaque;
 }
 
+// Splits a translucent look into bands of rows that share an opaque run: each row's longest run
+// of full alpha, rows kept together while their common run loses at most kSlack pixels of either.
+// Empty when too little of it is opaque to be worth the extra copies.
+std::vector<OpaqueBand> opaqueBands(SDL_Surface* s) {
+    constexpr int kSlack = 24, kMinRun = 64;
+    using Band = OpaqueBand;
+    auto row = [&](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+    };
+    auto clear = [&](int y0, int y1, int x0, int x1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (row(y)[x] >> 24) return false;
+        return true;
+    };
+    std::vector<Band> bands;
+    int64_t opaquePixels = 0;
+    int gy0 = 0, gx0 = 0, gx1 = 0;
+    auto close = [&](int y1) {
+        if (y1 <= gy0) return;
+        if (gx1 - gx0 < kMinRun) gx0 = gx1 = 0;
+        opaquePixels += int64_t(gx1 - gx0) * (y1 - gy0);
+        const int l = gx1 > gx0 ? gx0 : s->w;  // no opaque run: the whole row is "left"
+        bands.push_back({gy0, y1, gx0, gx1, clear(gy0, y1, 0, l), clear(gy0, y1, gx1 > gx0 ? gx1 : s->w, s->w)});
+    };
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* r = row(y);
+        int best0 = 0, best1 = 0;
+        for (int x = 0; x < s->w;) {
+            if ((r[x] >> 24) != 255) {
+                ++x;
+                continue;
+            }
+            int e = x;
+            while (e < s->w && (r[e] >> 24) == 255) ++e;
+            if (e - x > best1 - best0) best0 = x, best1 = e;
+            x = e;
+        }
+        if (best1 - best0 < kMinRun) best0 = best1 = 0;
+        if (y == 0) {
+            gx0 = best0, gx1 = best1;
+            continue;
+        }
+        const int c0 = std::max(gx0, best0), c1 = std::min(gx1, best1);
+        const int common = std::max(0, c1 - c0);
+        const bool bothEmpty = gx1 == gx0 && best1 == best0;
+        if (bothEmpty || (common >= (gx1 - gx0) - kSlack && common >= (best1 - best0) - kSlack && common > 0)) {
+            if (!bothEmpty) gx0 = c0, gx1 = c1;
+            continue;
+        }
+        close(y);
+        gy0 = y, gx0 = best0, gx1 = best1;
+    }
+    close(s->h);
+    if (opaquePixels * 4 < int64_t(s->w) * s->h) bands.clear();  // under a quarter: one blended copy
+    return bands;
+}
+
 }  // namespace
 
 const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, const Picture* pic, int w,
@@ -342,8 +414,38 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     if (!held || c.failed) return nullptr;
     const size_t bytes = size_t(w) * size_t(h) * 4;
     if (composedBytes_ + bytes > kComposedBudget) return nullptr;
+    // A screen that opens brings many new looks at once: composing them all in one frame would
+    // cost that frame several times its budget, so each frame composes a share and draws the rest
+    // directly until their turn. A flat colour is a fill, a quarter of the work of a picture.
+    const int64_t work = int64_t(w) * h / (pic ? 1 : 4);
+    if (composedThisFrame_ > 0 && composedThisFrame_ + work > kComposePixelsPerFrame) return nullptr;
+    composedThisFrame_ += work;
 
     c.failed = true;  // until it is made
+    if (!pic && tint.a < 255 && !SDL_ISPIXELFORMAT_ALPHA(targetFormat_) && SDL_BITSPERPIXEL(targetFormat_) == 24 &&
+        SDL_BYTESPERPIXEL(targetFormat_) == 4) {
+        // A flat translucent colour: an opaque surface of the colour in the target's format,
+        // drawn at the colour's alpha. SDL blends a surface alpha over matching formats several
+        // times faster than a per-pixel one, and both give the same pixels.
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!texture) return nullptr;
+        SDL_Surface* fill = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, targetFormat_);
+        const bool ok = fill && SDL_FillRect(fill, nullptr, SDL_MapRGB(fill->format, tint.r, tint.g, tint.b)) == 0 &&
+                        SDL_UpdateTexture(texture, nullptr, fill->pixels, fill->pitch) == 0;
+        if (fill) SDL_FreeSurface(fill);
+        if (!ok) {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureAlphaMod(texture, tint.a);
+        c.texture = texture;
+        c.alphaMod = tint.a;
+        c.failed = false;
+        c.bytes = bytes;
+        composedBytes_ += bytes;
+        return &c;
+    }
     // The picture's pixels as its texture holds them (the picture freed its own at the upload).
     SDL_Surface* source = nullptr;
     if (pic && SDL_LockTextureToSurface(pt->texture, nullptr, &source) != 0) return nullptr;
@@ -353,27 +455,56 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
             if (texture) SDL_UnlockTexture(texture);
         }
     } unlock{pic ? pt->texture : nullptr};
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    bool ok = true;
-    if (!pic) {
-        SDL_FillRect(out, nullptr, 0xFFFFFFFFu);
-    } else if (border <= 0) {
-        ok = stretchInto(source, nullptr, out, nullptr);
-    } else {
+    // The picture stretched (nine-sliced) into an ARGB8888 surface of w x h; a flat colour is white.
+    auto layOut = [&](SDL_Surface* out) {
+        if (!pic) return SDL_FillRect(out, nullptr, 0xFFFFFFFFu) == 0;
+        if (border <= 0) return stretchInto(source, nullptr, out, nullptr);
         // The nine pieces as drawImage lays them out, from the composed picture's own corner.
         const float xs[4] = {0, corner, float(w) - corner, float(w)};
         const float ys[4] = {0, corner, float(h) - corner, float(h)};
         const int us[4] = {0, border, pic->width - border, pic->width};
         const int vs[4] = {0, border, pic->height - border, pic->height};
-        for (int j = 0; j < 3 && ok; ++j)
-            for (int i = 0; i < 3 && ok; ++i) {
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
                 const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
                 const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-                if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) ok = stretchInto(source, &src, out, &d);
+                if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0 && !stretchInto(source, &src, out, &d))
+                    return false;
             }
+        return true;
+    };
+    const bool untinted = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    if (pic && pt->opaque && untinted && targetFormat_ == SDL_PIXELFORMAT_RGB888) {
+        // Opaque and untinted (a background): stretched straight into its texture, whose format
+        // holds the same bytes as ARGB8888 with the alpha byte unused: no tint pass, no
+        // conversion, no second copy of the pixels.
+        SDL_Texture* texture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+        void* px = nullptr;
+        int pitch = 0;
+        bool ok = texture && SDL_LockTexture(texture, nullptr, &px, &pitch) == 0;
+        if (ok) {
+            SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(px, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+            ok = into && layOut(into);
+            if (into) SDL_FreeSurface(into);
+            SDL_UnlockTexture(texture);
+        }
+        if (!ok) {
+            if (texture) SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        c.texture = texture;
+        c.opaque = true;
+        c.failed = false;
+        c.bytes = bytes;
+        composedBytes_ += bytes;
+        return &c;
     }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    const bool ok = layOut(out);
     const bool opaque = ok && tintPixels(out, tint);
+    if (ok && !opaque) c.bands = opaqueBands(out);
     SDL_Texture* texture = nullptr;
     if (ok) {
         // An opaque result is kept in the target's own format, so its copy is a plain row copy.
@@ -388,14 +519,26 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
         }
         if (converted) SDL_FreeSurface(converted);
     }
+    if (texture && !c.bands.empty() && !SDL_ISPIXELFORMAT_ALPHA(targetFormat_)) {
+        // The opaque runs are copied from the target's own format: a row copy, not a conversion.
+        if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(out, targetFormat_, 0)) {
+            c.opaqueTexture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (c.opaqueTexture && SDL_UpdateTexture(c.opaqueTexture, nullptr, converted->pixels, converted->pitch) != 0) {
+                SDL_DestroyTexture(c.opaqueTexture);
+                c.opaqueTexture = nullptr;
+            }
+            if (c.opaqueTexture) SDL_SetTextureBlendMode(c.opaqueTexture, SDL_BLENDMODE_NONE);
+            SDL_FreeSurface(converted);
+        }
+    }
     SDL_FreeSurface(out);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     c.texture = texture;
     c.opaque = opaque;
     c.failed = false;
-    c.bytes = bytes;
-    composedBytes_ += bytes;
+    c.bytes = c.opaqueTexture ? 2 * bytes : bytes;
+    composedBytes_ += c.bytes;
     return &c;
 }
 
@@ -404,6 +547,7 @@ void SdlPresenter::forgetComposed(bool all) {
         const Composed& c = kv.second;
         if (!all && c.lastUse + kComposedKeepFrames >= frame_) return false;
         if (c.texture) SDL_DestroyTexture(c.texture);
+        if (c.opaqueTexture) SDL_DestroyTexture(c.opaqueTexture);
         composedBytes_ -= c.bytes;
         return true;
     });
@@ -452,6 +596,7 @@ void SdlPresenter::setClip(const PixelClip& clip) {
 
 void SdlPresenter::render(const Scene& scene) {
     ++frame_;
+    composedThisFrame_ = 0;
     lastPicture_ = nullptr;  // a picture may have been freed since the last frame
     updateViewport();
     setClip({});
@@ -675,7 +820,24 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             const SDL_Rect d{whole.x, whole.y, src.w, src.h};
             clearIfPending(k->opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                            d.y + d.h >= outputH_);
-            SDL_RenderCopy(renderer_, k->texture, &src, &d);
+            if (k->bands.empty() || partial) {
+                SDL_RenderCopy(renderer_, k->texture, &src, &d);
+                return;
+            }
+            auto copy = [&](SDL_Texture* from, int x0, int y0, int x1, int y1) {
+                if (x1 <= x0 || y1 <= y0) return;
+                const SDL_Rect s{x0, y0, x1 - x0, y1 - y0}, to{whole.x + x0, whole.y + y0, x1 - x0, y1 - y0};
+                SDL_RenderCopy(renderer_, from, &s, &to);
+            };
+            SDL_Texture* runs = k->opaqueTexture ? k->opaqueTexture : k->texture;
+            SDL_SetTextureBlendMode(runs, SDL_BLENDMODE_NONE);
+            for (const auto& b : k->bands) copy(runs, b.x0, b.y0, b.x1, b.y1);
+            SDL_SetTextureBlendMode(k->texture, SDL_BLENDMODE_BLEND);
+            for (const auto& b : k->bands) {
+                const bool run = b.x1 > b.x0;
+                if (!b.leftClear) copy(k->texture, 0, b.y0, run ? b.x0 : whole.w, b.y1);
+                if (run && !b.rightClear) copy(k->texture, b.x1, b.y0, whole.w, b.y1);
+            }
             return;
         }
     }
@@ -771,7 +933,11 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
 
 void SdlPresenter::drawText(const Node& node, const Text& text, float alpha) {
     const uint8_t a = byte(text.color().a * alpha);
-    if (a == 0 || text.text().empty()) return;
+    if (text.text().empty()) return;
+    if (a == 0) {
+        text_->keep(text);  // hidden while it overlaps another, say: shown again without a render
+        return;
+    }
     const PixelMap map{viewport_, canvas_};
     const Edges box = map.edges(node.worldRect());
     const TextRenderer::Label* label = text_->label(text, viewport_.scale * node.worldScale());

@@ -135,6 +135,8 @@ private:
     static constexpr uint64_t kComposedKeepFrames = 120;
     std::unordered_map<ComposedKey, Composed, ComposedHash> composed_;
     size_t composedBytes_ = 0;
+    static constexpr int64_t kComposePixelsPerFrame = 400000;  // looks composed per frame, in pixels
+    int64_t composedThisFrame_ = 0;
     bool uploaded_ = false;  // pictures became textures this frame
     const Picture* lastPicture_ = nullptr;
     PictureTexture* lastTexture_ = nullptr;

@@ -273,6 +273,10 @@ const TextRenderer::Label* TextRenderer::label(const Text& text, float pxPerUnit
     return e.label.texture ? &e.label : nullptr;
 }
 
+void TextRenderer::keep(const Text& text) {
+    if (auto it = labels_.find(key(text.id())); it != labels_.end()) it->second.lastUse = frame_;
+}
+
 void TextRenderer::endFrame() {
     ++frame_;
     for (auto it = labels_.begin(); it != labels_.end();) {

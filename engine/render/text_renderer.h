@@ -36,7 +36,9 @@ public:
 
     /// The label for `text` drawn at `pxPerUnit` pixels per canvas unit; nullptr for empty text.
     const Label* label(const Text& text, float pxPerUnit);
-    /// Ends a frame: labels not drawn for a few frames are freed.
+    /// Keeps `text`'s label as if drawn, without rendering it (a label faded out for a moment).
+    void keep(const Text& text);
+    /// Ends a frame: labels not drawn (or kept) for a few frames are freed.
     void endFrame();
 
     /// Labels shaped by SDL_ttf (digit labels put together from cached glyphs do not count).

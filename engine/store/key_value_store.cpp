@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -43,6 +46,80 @@ std::string quoted(std::string_view key) {
 }
 
 }  // namespace
+
+// Runs checkpoints on a thread of its own, over a connection of its own (a SQLite connection is
+// used by one thread at a time; two connections on one file are what WAL is made for). A passive
+// pass first copies the log into the file without holding the write lock, so a set on the owner's
+// connection meanwhile does not wait; the truncating pass after it then has little left to do.
+struct KeyValueStore::Checkpointer {
+    explicit Checkpointer(std::string name) : name(std::move(name)), thread([this] { run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void request() {
+        {
+            std::lock_guard lock(mutex);
+            ++requested;
+        }
+        wake.notify_all();
+    }
+    void waitIdle() {
+        std::unique_lock lock(mutex);
+        idle.wait(lock, [&] { return done == requested; });
+    }
+    /// The outcome not yet told: true (none, or finished), false (kept from finishing); an error
+    /// message when one failed.
+    bool take(std::string& error) {
+        std::lock_guard lock(mutex);
+        error = std::exchange(failure, {});
+        return !std::exchange(refused, false);
+    }
+
+    void run() {
+        sqlite3* db = nullptr;
+        int opened = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (opened == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 2000);
+            // A connection finds the log on its first read; until then a checkpoint has no log to move.
+            opened = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        }
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || done < requested; });
+            if (done == requested) break;  // stopping, nothing asked
+            const uint64_t upTo = requested;
+            lock.unlock();
+            int rc = opened;
+            if (rc == SQLITE_OK) {
+                sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                rc = sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            }
+            std::string why;
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+            lock.lock();
+            if (rc == SQLITE_BUSY) refused = true;
+            if (!why.empty()) failure = why;
+            done = upTo;
+            idle.notify_all();
+        }
+        lock.unlock();
+        sqlite3_close_v2(db);
+    }
+
+    const std::string name;
+    std::mutex mutex;
+    std::condition_variable wake, idle;
+    uint64_t requested = 0, done = 0;
+    bool stop = false, refused = false;
+    std::string failure;
+    std::thread thread;  // last: starts once the rest is set up
+};
 
 KeyValueStore::KeyValueStore(const std::filesystem::path& file) : file_(file) {
     if (file_.empty()) throw StoreError("store: no file name given");
@@ -82,7 +159,9 @@ KeyValueStore::KeyValueStore(KeyValueStore&& other) noexcept
       select_(std::exchange(other.select_, nullptr)),
       upsert_(std::exchange(other.upsert_, nullptr)),
       selectAll_(std::exchange(other.selectAll_, nullptr)),
-      commits_(other.commits_) {}
+      commits_(other.commits_),
+      wal_(other.wal_),
+      checkpointer_(std::move(other.checkpointer_)) {}
 
 KeyValueStore& KeyValueStore::operator=(KeyValueStore&& other) noexcept {
     if (this != &other) {
@@ -93,6 +172,8 @@ KeyValueStore& KeyValueStore::operator=(KeyValueStore&& other) noexcept {
         upsert_ = std::exchange(other.upsert_, nullptr);
         selectAll_ = std::exchange(other.selectAll_, nullptr);
         commits_ = other.commits_;
+        wal_ = other.wal_;
+        checkpointer_ = std::move(other.checkpointer_);
     }
     return *this;
 }
@@ -189,7 +270,15 @@ void KeyValueStore::open(const std::string& sqliteName) {
         // torn last transaction is discarded on the next open. Skipping the per-commit fsync keeps a set
         // to a single small write; only a power cut or OS crash can lose the latest sets, never the
         // file's consistency. In-memory stores report "memory" and ignore both settings.
-        exec("PRAGMA journal_mode=WAL");
+        {
+            sqlite3_stmt* stmt = nullptr;
+            check(sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr));
+            const int step = sqlite3_step(stmt);
+            const auto* mode = step == SQLITE_ROW ? sqlite3_column_text(stmt, 0) : nullptr;
+            wal_ = mode && std::strcmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+            sqlite3_finalize(stmt);
+            if (step != SQLITE_ROW) check(step);
+        }
         exec("PRAGMA synchronous=NORMAL");
         exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
         // A new file gets its first pages now, and what a killed session left in the log moves in.
@@ -210,6 +299,7 @@ void KeyValueStore::open(const std::string& sqliteName) {
 }
 
 void KeyValueStore::close() noexcept {
+    checkpointer_.reset();  // finishes what it was asked, and closes its connection first
     // SQLite checkpoints as the last connection closes, but not while another one has the file
     // open; do it here either way. A failure leaves the sets committed in the log.
     if (db_) sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -288,6 +378,38 @@ bool KeyValueStore::checkpoint() {
     if (rc == SQLITE_BUSY) return false;
     if (rc != SQLITE_OK) fail("cannot move the write-ahead log into the file: " + reason(rc));
     return true;
+}
+
+void KeyValueStore::setBackgroundCheckpoints(bool on) {
+    requireOpen();
+#ifdef __EMSCRIPTEN__
+    on = false;  // no threads in the browser (and no write-ahead log either)
+#endif
+    if (!on) {
+        checkpointer_.reset();
+    } else if (wal_ && !checkpointer_) {
+        checkpointer_ = std::make_unique<Checkpointer>(file_ == ":memory:" ? "./:memory:" : file_.string());
+    }
+}
+
+bool KeyValueStore::checkpointSoon() {
+    requireOpen();
+    if (!checkpointer_) return checkpoint();
+    std::string error;
+    const bool finished = checkpointer_->take(error);
+    checkpointer_->request();
+    if (!error.empty()) fail("cannot move the write-ahead log into the file: " + error);
+    return finished;
+}
+
+bool KeyValueStore::waitForCheckpoint() {
+    requireOpen();
+    if (!checkpointer_) return true;
+    checkpointer_->waitIdle();
+    std::string error;
+    const bool finished = checkpointer_->take(error);
+    if (!error.empty()) fail("cannot move the write-ahead log into the file: " + error);
+    return finished;
 }
 
 bool KeyValueStore::has(std::string_view key) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,7 +51,17 @@ public:
     /// file kept it from finishing (what it could not move stays committed in the log). Without a
     /// write-ahead log (in memory, or another journal mode) it does nothing and returns true.
     bool checkpoint();
-    /// Every key and its value, sorted by key (byte order, which is code point order for UTF-8).
+    /// Checkpoints from now on run on a thread of their own, over a connection of their own, so the
+    /// caller does not wait for the two syncs (a window's frame). A set made meanwhile is committed
+    /// as always. Without a write-ahead log, or where there are no threads, this changes nothing.
+    void setBackgroundCheckpoints(bool on);
+    /// checkpoint() in the background when turned on: starts one (or, with one under way, has it
+    /// run again once it ends) and returns at once with the outcome of the one before, not yet told
+    /// (false: another connection kept it from finishing); throws StoreError when that one failed.
+    /// Otherwise the same as checkpoint().
+    bool checkpointSoon();
+    /// Waits for a background checkpoint under way, then returns as checkpointSoon() does.
+    bool waitForCheckpoint();    /// Every key and its value, sorted by key (byte order, which is code point order for UTF-8).
     std::vector<std::pair<std::string, int32_t>> all() const;
     /// How many sets this store has committed since it was opened: a platform that copies the file
     /// elsewhere (the browser's IndexedDB) knows from it when there is something new to copy.
@@ -62,6 +73,7 @@ private:
     struct InMemoryTag {};
     explicit KeyValueStore(InMemoryTag);
 
+    struct Checkpointer;
     void open(const std::string& sqliteName);
     void close() noexcept;
     [[noreturn]] void fail(std::string_view what) const;
@@ -77,6 +89,8 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* selectAll_ = nullptr;
     uint64_t commits_ = 0;
+    bool wal_ = false;  // the file is in write-ahead-log mode
+    std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace engine
