@@ -177,6 +177,9 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height, const std::string& 
             if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && noGpuDevice()) {
                 SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             } else {
+                // A renderer chosen by name still shows its frame without a GL where none can be fast
+                // (the software one through llvmpipe cost most of a core in the idle menu).
+                if (noGpuDevice()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
                 renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_ACCELERATED);
                 if (renderer_ && softwareGl(renderer_)) {
                     SDL_DestroyRenderer(renderer_);
