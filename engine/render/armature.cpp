@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "engine/core/asset_error.h"
+#include "engine/render/draw_list.h"
 #include "engine/resources/fields.h"
 
 namespace engine {
@@ -680,7 +681,8 @@ void ArmatureRenderer::evict() {
     for (const auto& [key, f] : cache_) byAge.emplace_back(f.lastUse, key);
     std::sort(byAge.begin(), byAge.end());
     for (const auto& [used, key] : byAge) {
-        if (bytes_ <= budget_ / 4 * 3 || used == clock_) break;
+        // Frames drawn this frame stay: their copies may still be waiting in the draw list.
+        if (bytes_ <= budget_ / 4 * 3 || used > frameClock_) break;
         auto it = cache_.find(key);
         bytes_ -= size_t(it->second.w) * size_t(it->second.h) * 4;
         SDL_DestroyTexture(it->second.texture);
@@ -690,6 +692,7 @@ void ArmatureRenderer::evict() {
 
 void ArmatureRenderer::endFrame() {
     ++frame_;
+    frameClock_ = clock_;
     rebakes_ = 0;
     if (frame_ % 64 == 0) std::erase_if(seen_, [&](const auto& kv) { return kv.second.last + 1 < frame_; });
 }
@@ -757,6 +760,7 @@ ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int a
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
 
+    ++bakes_;
     Frame& f = cache_[key];
     f = Frame{texture, w, h, scale, clock_, 255};
     bytes_ += size_t(w) * size_t(h) * 4;
@@ -809,7 +813,9 @@ void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation
         SDL_SetTextureAlphaMod(f->texture, a8);
         f->alphaMod = a8;
     }
-    if (flipX && !mirrored) {
+    if (list_) {
+        list_->copy(f->texture, dst, flipX && !mirrored);
+    } else if (flipX && !mirrored) {
         SDL_RenderCopyExF(renderer_, f->texture, nullptr, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
     } else {
         SDL_RenderCopyF(renderer_, f->texture, nullptr, &dst);

@@ -47,6 +47,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class DrawList;
+
 enum class ArmatureShape { None, Ellipse, Polygon, Stroke };
 
 enum class ArmatureChannel { X, Y, Rotation, Scale, ScaleX, ScaleY, Alpha };
@@ -142,6 +144,11 @@ public:
     size_t cacheBytes() const { return bytes_; }
     /// Caps the cache; least recently drawn frames are freed beyond it.
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
+    /// Frames baked so far.
+    uint64_t bakes() const { return bakes_; }
+    /// Records the copies into `list` (run by its owner before the frame ends) instead of drawing
+    /// them at once; null draws at once.
+    void setDrawList(DrawList* list) { list_ = list; }
 
 private:
     struct Frame {
@@ -169,6 +176,9 @@ private:
     std::unordered_map<uint64_t, Seen> seen_;  // by data and step
     uint64_t frame_ = 0;
     int rebakes_ = 0;  // frames baked this frame to replace a stretched one
+    uint64_t bakes_ = 0;
+    uint64_t frameClock_ = 0;  // clock_ when this frame began: frames used since may not be freed
+    DrawList* list_ = nullptr;
 };
 
 }  // namespace engine
