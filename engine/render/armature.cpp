@@ -559,8 +559,120 @@ void stroke(Mesh& mesh, const ArmaturePart& part, std::vector<Vec2> path, float 
     }
 }
 
-// Draws one pose into `target` (a software renderer over an ARGB8888 surface).
-void drawPose(SDL_Renderer* target, const ArmatureData& data, int anim, float t, const Affine& toPx) {
+// Fills the mesh's triangles into `pixels` (w × h, rows of w, colour premultiplied by alpha, as
+// blending onto transparent pixels leaves it), each blended over what is there. Colours are
+// interpolated across a triangle; a pixel belongs to a triangle when its centre is inside, ties on
+// an edge going to the triangle on its top or left side only, so triangles sharing an edge (the
+// bands of a strip) cover each pixel once. Vertices keep 1/256 pixel; no allocation.
+// a / b rounded down, for b > 0.
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void rasterize(const Mesh& mesh, uint32_t* pixels, int w, int h) {
+    constexpr int64_t kSub = 256;
+    const auto& v = mesh.vertices;
+    const auto& idx = mesh.indices;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const SDL_Vertex* p[3] = {&v[size_t(idx[t])], &v[size_t(idx[t + 1])], &v[size_t(idx[t + 2])]};
+        if (p[0]->color.a == 0 && p[1]->color.a == 0 && p[2]->color.a == 0) continue;
+        int64_t X[3], Y[3];
+        for (int i = 0; i < 3; ++i) {
+            X[i] = int64_t(std::lround(std::clamp(p[i]->position.x, -4096.0f, 8192.0f) * float(kSub)));
+            Y[i] = int64_t(std::lround(std::clamp(p[i]->position.y, -4096.0f, 8192.0f) * float(kSub)));
+        }
+        int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(p[1], p[2]);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+            area = -area;
+        }
+        // Edge i runs between the other two vertices; its function is area-weighted barycentric i.
+        int64_t dx[3], dy[3], bias[3];
+        for (int i = 0; i < 3; ++i) {
+            const int a = (i + 1) % 3, b = (i + 2) % 3;
+            dx[i] = X[b] - X[a];
+            dy[i] = Y[b] - Y[a];
+            const bool topLeft = dy[i] < 0 || (dy[i] == 0 && dx[i] > 0);
+            bias[i] = topLeft ? 0 : -1;
+        }
+        const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+        const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+        const int x0 = int(std::max<int64_t>(0, (minX - kSub / 2 + kSub - 1) / kSub - 1));
+        const int x1 = int(std::min<int64_t>(w - 1, (maxX - kSub / 2) / kSub + 1));
+        const int y0 = int(std::max<int64_t>(0, (minY - kSub / 2 + kSub - 1) / kSub - 1));
+        const int y1 = int(std::min<int64_t>(h - 1, (maxY - kSub / 2) / kSub + 1));
+        if (x0 > x1 || y0 > y1) continue;
+        float c[3][4];
+        for (int i = 0; i < 3; ++i) {
+            c[i][0] = p[i]->color.r;
+            c[i][1] = p[i]->color.g;
+            c[i][2] = p[i]->color.b;
+            c[i][3] = p[i]->color.a;
+        }
+        const float inv = 1.0f / float(area);
+        // One colour at every corner (most triangles: only alpha ramps at the edges).
+        const bool flat = p[0]->color.r == p[1]->color.r && p[0]->color.r == p[2]->color.r &&
+                          p[0]->color.g == p[1]->color.g && p[0]->color.g == p[2]->color.g &&
+                          p[0]->color.b == p[1]->color.b && p[0]->color.b == p[2]->color.b;
+        const uint32_t flatR = p[0]->color.r, flatG = p[0]->color.g, flatB = p[0]->color.b;
+        for (int y = y0; y <= y1; ++y) {
+            const int64_t py = int64_t(y) * kSub + kSub / 2, px0 = int64_t(x0) * kSub + kSub / 2;
+            // Each edge's function falls by dy * kSub a pixel to the right: the span where all three
+            // are at least 0 (with the tie bias) comes straight from where each crosses.
+            int64_t e[3];
+            int lo = x0, hi = x1;
+            for (int i = 0; i < 3 && lo <= hi; ++i) {
+                const int a = (i + 1) % 3;
+                e[i] = dx[i] * (py - Y[a]) - dy[i] * (px0 - X[a]);
+                const int64_t v = e[i] + bias[i], step = dy[i] * kSub;
+                if (step > 0) {
+                    hi = int(std::min<int64_t>(hi, x0 + floorDiv(v, step)));
+                } else if (step < 0) {
+                    lo = int(std::max<int64_t>(lo, x0 - floorDiv(v, -step)));
+                } else if (v < 0) {
+                    hi = lo - 1;
+                }
+            }
+            if (lo > hi) continue;
+            for (int i = 0; i < 2; ++i) e[i] -= dy[i] * kSub * (lo - x0);
+            uint32_t* row = pixels + size_t(y) * size_t(w);
+            // Each channel is a plane over the triangle: its value at the span's start and its step.
+            const float l0 = float(e[0]) * inv, l1 = float(e[1]) * inv;
+            const float d0 = -float(dy[0] * kSub) * inv, d1 = -float(dy[1] * kSub) * inv;
+            float v[4], dv[4];
+            for (int k = 0; k < 4; ++k) {
+                v[k] = c[2][k] + (c[0][k] - c[2][k]) * l0 + (c[1][k] - c[2][k]) * l1;
+                dv[k] = (c[0][k] - c[2][k]) * d0 + (c[1][k] - c[2][k]) * d1;
+            }
+            for (int x = lo; x <= hi; ++x) {
+                const uint32_t a8 = uint32_t(std::clamp(v[3], 0.0f, 255.0f) + 0.5f);
+                uint32_t sr = flatR, sg = flatG, sb = flatB;
+                if (!flat) {
+                    sr = uint32_t(std::clamp(v[0], 0.0f, 255.0f) + 0.5f);
+                    sg = uint32_t(std::clamp(v[1], 0.0f, 255.0f) + 0.5f);
+                    sb = uint32_t(std::clamp(v[2], 0.0f, 255.0f) + 0.5f);
+                }
+                for (int k = 0; k < 4; ++k) v[k] += dv[k];
+                if (a8 == 0) continue;
+                if (a8 == 255) {
+                    row[x] = 0xFF000000u | sr << 16 | sg << 8 | sb;
+                    continue;
+                }
+                const uint32_t d = row[x], keep = 255 - a8;
+                const uint32_t r = (sr * a8 + ((d >> 16) & 0xff) * keep + 127) / 255;
+                const uint32_t g = (sg * a8 + ((d >> 8) & 0xff) * keep + 127) / 255;
+                const uint32_t b = (sb * a8 + (d & 0xff) * keep + 127) / 255;
+                const uint32_t al = a8 + ((d >> 24) * keep + 127) / 255;
+                row[x] = al << 24 | r << 16 | g << 8 | b;
+            }
+        }
+    }
+}
+
+// Draws one pose into `pixels` (w × h, premultiplied, cleared to transparent).
+void drawPose(uint32_t* pixels, int w, int h, const ArmatureData& data, int anim, float t,
+              const Affine& toPx) {
     const auto poses = posePartsAt(data, anim, t);
     Mesh mesh;
     for (size_t i = 0; i < data.parts.size(); ++i) {
@@ -606,11 +718,7 @@ void drawPose(SDL_Renderer* target, const ArmatureData& data, int anim, float t,
             closedShape(mesh, part, contour, centroid, &part.triangles, pxScale, alpha, inr);
         }
     }
-    if (!mesh.indices.empty()) {
-        SDL_RenderGeometry(target, nullptr, mesh.vertices.data(), int(mesh.vertices.size()),
-                           mesh.indices.data(), int(mesh.indices.size()));
-    }
-    SDL_RenderFlush(target);
+    rasterize(mesh, pixels, w, h);
 }
 
 }  // namespace
@@ -714,28 +822,20 @@ ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int a
     }
     if (!bake) return nullptr;
 
-    // Bake: draw the pose with a private software renderer, so blending is the same on every backend and the
-    // caller's render target and scale are left alone, then upload as a static texture.
+    // Bake: rasterise the pose on the CPU, so blending is the same on every backend and the caller's
+    // render target and scale are left alone, then upload as a static texture.
     float scale = std::exp2(float(step) / kStepsPerOctave);
     const float biggest = std::max(data.size.x, data.size.y) * 1.1f;
     if (biggest * scale + 4 > 2048) scale = (2048 - 4) / biggest;
     const int w = 2 * int(std::ceil((data.size.x * 1.1f * scale + 4) / 2));
     const int h = 2 * int(std::ceil((data.size.y * 1.1f * scale + 4) / 2));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return nullptr;
-    SDL_Renderer* baker = SDL_CreateSoftwareRenderer(surface);
-    if (!baker) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    SDL_SetRenderDrawBlendMode(baker, SDL_BLENDMODE_BLEND);
+    pixels_.assign(size_t(w) * size_t(h), 0);  // kept between bakes: no allocation once grown
     const Affine toPx{scale, 0, 0, -scale, float(w) / 2, float(h) / 2};
-    drawPose(baker, data, anim, float(index) / float(kFramesPerCycle), toPx);
-    SDL_DestroyRenderer(baker);
+    drawPose(pixels_.data(), w, h, data, anim, float(index) / float(kFramesPerCycle), toPx);
 
     // Blending onto transparent pixels leaves colour multiplied by alpha; textures want it straight.
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        uint32_t* row = pixels_.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) {
             const Uint32 px = row[x];
             const Uint32 a = px >> 24;
@@ -752,13 +852,11 @@ ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int a
 
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    }
-    SDL_FreeSurface(surface);
     if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (pixels_.capacity() > size_t(1) << 20) pixels_ = {};  // a big bake's buffer is not kept
 
     ++bakes_;
     Frame& f = cache_[key];

@@ -179,6 +179,7 @@ private:
     uint64_t bakes_ = 0;
     uint64_t frameClock_ = 0;  // clock_ when this frame began: frames used since may not be freed
     DrawList* list_ = nullptr;
+    std::vector<uint32_t> pixels_;  // the frame being baked
 };
 
 }  // namespace engine
