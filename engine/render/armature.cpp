@@ -781,6 +781,7 @@ void ArmatureRenderer::clearCache() {
     for (auto& [key, f] : cache_)
         if (f.texture) SDL_DestroyTexture(f.texture);
     cache_.clear();
+    drawnAt_.clear();
     bytes_ = 0;
 }
 
@@ -802,7 +803,21 @@ void ArmatureRenderer::endFrame() {
     ++frame_;
     frameClock_ = clock_;
     rebakes_ = 0;
-    if (frame_ % 64 == 0) std::erase_if(seen_, [&](const auto& kv) { return kv.second.last + 1 < frame_; });
+    if (frame_ % 64 != 0) return;
+    std::erase_if(seen_, [&](const auto& kv) { return kv.second.last + 1 < frame_; });
+    // An armature not drawn for a while (a screen closed) gives its frames back; drawn again, it bakes
+    // them anew.
+    bool stale = false;
+    for (const auto& [id, last] : drawnAt_) stale = stale || last + kKeepFrames < frame_;
+    if (!stale) return;
+    std::erase_if(cache_, [&](const auto& kv) {
+        const auto it = drawnAt_.find(kv.first >> 25);
+        if (it != drawnAt_.end() && it->second + kKeepFrames >= frame_) return false;
+        bytes_ -= size_t(kv.second.w) * size_t(kv.second.h) * 4;
+        SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+    std::erase_if(drawnAt_, [&](const auto& kv) { return kv.second + kKeepFrames < frame_; });
 }
 
 bool ArmatureRenderer::held(const ArmatureData& data, int step) {
@@ -877,6 +892,7 @@ void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation
     const int anim = data.findAnimation(animation);
     if (anim < 0) return;
     ++clock_;
+    drawnAt_[data.id] = frame_;
     const float duration = data.animations[size_t(anim)].duration;
     float u = std::fmod(time, duration) / duration;
     if (u < 0) u += 1;

@@ -124,6 +124,8 @@ class ArmatureRenderer {
 public:
     static constexpr int kFramesPerCycle = 24;
     static constexpr int kStepsPerOctave = 64;  // pixel-scale resolution of the cache
+    /// Frames of an armature not drawn in this many frames (see endFrame) are freed.
+    static constexpr uint64_t kKeepFrames = 120;
 
     explicit ArmatureRenderer(SDL_Renderer* renderer);
     ~ArmatureRenderer();  // frees cached textures
@@ -135,8 +137,9 @@ public:
     /// 0..1.
     void draw(const ArmatureData& data, std::string_view animation, float time, Vec2 centerPx,
               float pxPerUnit, bool flipX, float alpha);
-    /// Ends a frame: a scale drawn in two frames running counts as held. Without calls to this, every
-    /// draw uses the quarter-octave frames.
+    /// Ends a frame: a scale drawn in two frames running counts as held, and the frames of armatures
+    /// not drawn in the last kKeepFrames frames are freed. Without calls to this, every draw uses the
+    /// quarter-octave frames.
     void endFrame();
     /// Frees every cached texture.
     void clearCache();
@@ -173,7 +176,8 @@ private:
     struct Seen {
         uint64_t first = 0, last = 0;  // frames of an unbroken run of draws at one scale
     };
-    std::unordered_map<uint64_t, Seen> seen_;  // by data and step
+    std::unordered_map<uint64_t, Seen> seen_;         // by data and step
+    std::unordered_map<uint64_t, uint64_t> drawnAt_;  // by data: the frame it was last drawn in
     uint64_t frame_ = 0;
     int rebakes_ = 0;  // frames baked this frame to replace a stretched one
     uint64_t bakes_ = 0;
