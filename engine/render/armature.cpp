@@ -395,10 +395,32 @@ struct Row {
     float offset, alpha;
 };
 
+// The few rows of a band (at most five), held in place.
+class Rows {
+public:
+    Rows(std::initializer_list<Row> rows) {
+        for (const Row& r : rows) push(r);
+    }
+    void push(Row r) {
+        if (n_ < kMax) rows_[n_++] = r;
+    }
+    size_t size() const { return n_; }
+    const Row& operator[](size_t i) const { return rows_[i]; }
+    const Row* begin() const { return rows_; }
+    const Row* end() const { return rows_ + n_; }
+
+private:
+    static constexpr size_t kMax = 5;
+    Row rows_[kMax]{};
+    size_t n_ = 0;
+};
+
 class Mesh {
 public:
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    // Scratch for one part's outline, path and normals and a cap's arc, reused from part to part.
+    std::vector<Vec2> contour, path, normals, arc, dirs;
 
     int vertex(Vec2 p, Color c, float alpha) {
         const auto to8 = [](float v) { return Uint8(std::lround(clamp01(v) * 255)); };
@@ -408,8 +430,8 @@ public:
     void triangle(int a, int b, int c) { indices.insert(indices.end(), {a, b, c}); }
 
     /// Bands between consecutive rows along a path offset on its normals.
-    void strip(const std::vector<Vec2>& path, const std::vector<Vec2>& normals, bool closed,
-               const std::vector<Row>& rows, Color c, float alpha) {
+    void strip(const std::vector<Vec2>& path, const std::vector<Vec2>& normals, bool closed, const Rows& rows,
+               Color c, float alpha) {
         const int n = int(path.size()), r = int(rows.size());
         const int base = int(vertices.size());
         for (int i = 0; i < n; ++i)
@@ -430,23 +452,24 @@ public:
     }
 
     /// Concentric rows around `center` over the half turn starting at direction `from` (a round cap).
-    void cap(Vec2 center, Vec2 from, const std::vector<Row>& rows, Color c, float alpha, int steps) {
-        std::vector<Vec2> arc, dirs;
+    void cap(Vec2 center, Vec2 from, const Rows& rows, Color c, float alpha, int steps) {
+        arc.clear();
+        dirs.clear();
         const float a0 = std::atan2(from.y, from.x);
         for (int i = 0; i <= steps; ++i) {
             const float a = a0 + kPi * float(i) / float(steps);
             arc.push_back(center);
             dirs.push_back({std::cos(a), std::sin(a)});
         }
-        std::vector<Row> radial{{0, 1}};
+        Rows radial{{0, 1}};
         for (const Row& row : rows)
-            if (row.offset > 0) radial.push_back(row);
+            if (row.offset > 0) radial.push(row);
         strip(arc, dirs, false, radial, c, alpha);
     }
 };
 
 // Outward (closed, positive area) or leftward normals, lengthened at corners so offset edges stay parallel.
-std::vector<Vec2> miterNormals(const std::vector<Vec2>& p, bool closed) {
+void miterNormals(const std::vector<Vec2>& p, bool closed, std::vector<Vec2>& out) {
     const size_t n = p.size();
     const float orient = closed && signedArea(p) < 0 ? -1.0f : 1.0f;
     auto edgeNormal = [&](size_t i) {  // normal of edge i -> i+1
@@ -454,7 +477,7 @@ std::vector<Vec2> miterNormals(const std::vector<Vec2>& p, bool closed) {
         const float len = std::sqrt(e.lengthSquared());
         return len > 0 ? Vec2{e.y, -e.x} * (orient / len) : Vec2{};
     };
-    std::vector<Vec2> out(n);
+    out.assign(n, Vec2{});
     for (size_t i = 0; i < n; ++i) {
         Vec2 before, after;
         if (closed) {
@@ -474,20 +497,18 @@ std::vector<Vec2> miterNormals(const std::vector<Vec2>& p, bool closed) {
         const float cosHalf = m.x * after.x + m.y * after.y;
         out[i] = m / std::max(cosHalf, 0.4f);
     }
-    return out;
 }
 
-std::vector<Vec2> withoutRepeats(std::vector<Vec2> p, bool closed) {
-    std::vector<Vec2> out;
+void withoutRepeats(const std::vector<Vec2>& p, bool closed, std::vector<Vec2>& out) {
+    out.clear();
     for (Vec2 q : p)
         if (out.empty() || (q - out.back()).lengthSquared() > 1e-6f) out.push_back(q);
     while (closed && out.size() > 1 && (out.front() - out.back()).lengthSquared() <= 1e-6f) out.pop_back();
-    return out;
 }
 
 // Rows of a band whose edges sit at `inner` and `outer` (pixels from the path), each blurred over `blurIn`
 // and `blurOut`. Thin bands fold into a single peak.
-std::vector<Row> band(float inner, float outer, float blurIn, float blurOut) {
+Rows band(float inner, float outer, float blurIn, float blurOut) {
     float a = inner + blurIn * 0.5f, b = outer - blurOut * 0.5f;
     float peak = 1;
     if (a > b) {
@@ -502,7 +523,8 @@ constexpr float kEdge = 1.0f;  // anti-aliasing ramp in pixels
 
 void closedShape(Mesh& mesh, const ArmaturePart& part, const std::vector<Vec2>& contour, Vec2 centerPx,
                  const std::vector<int>* triangles, float pxScale, float alpha, float inradius) {
-    const auto normals = miterNormals(contour, true);
+    miterNormals(contour, true, mesh.normals);
+    const std::vector<Vec2>& normals = mesh.normals;
     const float ow = part.outlineWidth * pxScale;
     const float soft = std::max(part.soft * pxScale, kEdge);
     auto fillAt = [&](float offset) {
@@ -531,10 +553,13 @@ void closedShape(Mesh& mesh, const ArmaturePart& part, const std::vector<Vec2>& 
     }
 }
 
-void stroke(Mesh& mesh, const ArmaturePart& part, std::vector<Vec2> path, float pxScale, float alpha) {
-    path = withoutRepeats(std::move(path), part.closed);
+void stroke(Mesh& mesh, const ArmaturePart& part, const std::vector<Vec2>& points, float pxScale,
+            float alpha) {
+    withoutRepeats(points, part.closed, mesh.path);
+    const std::vector<Vec2>& path = mesh.path;
     if (path.size() < 2) return;
-    const auto normals = miterNormals(path, part.closed);
+    miterNormals(path, part.closed, mesh.normals);
+    const std::vector<Vec2>& normals = mesh.normals;
     const float w = part.width * pxScale;
     const float ow = part.outlineWidth * pxScale;
     const float soft = std::max(part.soft * pxScale, kEdge);
@@ -674,7 +699,10 @@ void rasterize(const Mesh& mesh, uint32_t* pixels, int w, int h) {
 void drawPose(uint32_t* pixels, int w, int h, const ArmatureData& data, int anim, float t,
               const Affine& toPx) {
     const auto poses = posePartsAt(data, anim, t);
-    Mesh mesh;
+    // Kept between bakes (the main thread's), so a bake grows no buffers once the largest was made.
+    static thread_local Mesh mesh;
+    mesh.vertices.clear();
+    mesh.indices.clear();
     for (size_t i = 0; i < data.parts.size(); ++i) {
         const ArmaturePart& part = data.parts[i];
         const float alpha = poses[i].alpha;
@@ -682,9 +710,10 @@ void drawPose(uint32_t* pixels, int w, int h, const ArmatureData& data, int anim
         const Affine m = toPx * poses[i].m;
         const float pxScale = m.scale();
         if (part.shape == ArmatureShape::Stroke) {
-            std::vector<Vec2> path;
+            std::vector<Vec2>& path = mesh.contour;
+            path.clear();
             for (Vec2 q : part.points) path.push_back(m(q));
-            stroke(mesh, part, std::move(path), pxScale, alpha);
+            stroke(mesh, part, path, pxScale, alpha);
         } else if (part.shape == ArmatureShape::Ellipse) {
             const float colLen = std::max(std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d));
             const float rPx = std::max(part.radii.x, part.radii.y) * colLen;
@@ -692,7 +721,8 @@ void drawPose(uint32_t* pixels, int w, int h, const ArmatureData& data, int anim
             const float step = std::acos(std::clamp(1 - 0.25f / rPx, -1.0f, 1.0f));
             const int n = clampedInt(std::ceil(kPi / std::max(step, 1e-3f)), 10, 160);
             const float rot = part.rotation * kPi / 180, cr = std::cos(rot), sr = std::sin(rot);
-            std::vector<Vec2> contour;
+            std::vector<Vec2>& contour = mesh.contour;
+            contour.clear();
             for (int k = 0; k < n; ++k) {
                 const float a = 2 * kPi * float(k) / float(n);
                 const float x = part.radii.x * std::cos(a), y = part.radii.y * std::sin(a);
@@ -702,7 +732,8 @@ void drawPose(uint32_t* pixels, int w, int h, const ArmatureData& data, int anim
                               std::min(1.0f, pxScale > 0 ? pxScale / std::max(colLen, 1e-6f) : 1.0f);
             closedShape(mesh, part, contour, m(part.center), nullptr, pxScale, alpha, inr);
         } else {
-            std::vector<Vec2> contour;
+            std::vector<Vec2>& contour = mesh.contour;
+            contour.clear();
             Vec2 centroid;
             for (Vec2 q : part.points) {
                 contour.push_back(m(q));
