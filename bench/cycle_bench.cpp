@@ -148,12 +148,14 @@ double cpuSeconds() {
 // The main menu left alone in the window, run as the window loop runs it: real time, the frame
 // pacer's sleeps, and frames the window keeps when nothing in them changed. Reported: the process's
 // CPU time while the menu idles, as a share of one core (cpu_%), frames run and presented a second,
-// mallocs per frame over the menu's first 3 s (its creatures' frames bake as they are first drawn)
-// and over the seconds after, and peak RSS. QUORL_IDLE_SECONDS sets the idle seconds (default 8).
+// mallocs per frame and the worst frame (engine frame and drawing, no sleep) over the menu's first
+// 3 s (its creatures' frames bake as they are first drawn) and over the seconds after, and peak RSS.
+// QUORL_IDLE_SECONDS sets the idle seconds (default 8).
 void BM_IdleMenu(benchmark::State& state) {
     const char* env = std::getenv("QUORL_IDLE_SECONDS");
     const double idleSeconds = env ? std::max(1.0, std::atof(env)) : 8.0;
     double cpu = 0, fps = 0, presentsPerSecond = 0, firstAllocs = 0, idleAllocs = 0, menu = 0;
+    double firstWorst = 0, idleWorst = 0;
     for (auto _ : state) {
         app::Options o;
         o.headless = true;
@@ -181,19 +183,22 @@ void BM_IdleMenu(benchmark::State& state) {
             return std::chrono::duration_cast<std::chrono::microseconds>(t - origin).count();
         };
         // Runs the loop for `seconds`; returns frames run, presents and mallocs meanwhile.
-        auto loop = [&](double seconds, long& frames, uint64_t& presents, long& allocs) {
+        auto loop = [&](double seconds, long& frames, uint64_t& presents, long& allocs, double& worstMs) {
             const auto end = Clock::now() + std::chrono::duration<double>(seconds);
             const uint64_t p0 = window.presents();
             const long a0 = bench::gAllocations.load();
             frames = 0;
+            worstMs = 0;
             while (Clock::now() < end) {
-                window.pumpEvents(host.engine());
                 const auto now = Clock::now();
+                window.pumpEvents(host.engine());
                 const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
                 last = now;
                 pacer.frameStarted(micros(now));
                 host.engine().frame(us);
                 window.draw(host.engine().scene());
+                worstMs =
+                    std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - now).count());
                 ++frames;
                 const int64_t sleep =
                     pacer.afterPresent(micros(Clock::now()), host.engine().stillFrames(), window.presented());
@@ -204,10 +209,10 @@ void BM_IdleMenu(benchmark::State& state) {
         };
         long frames = 0, allocs = 0;
         uint64_t presents = 0;
-        loop(3.0, frames, presents, allocs);
+        loop(3.0, frames, presents, allocs, firstWorst);
         firstAllocs = frames ? double(allocs) / double(frames) : 0;
         const double c0 = cpuSeconds();
-        loop(idleSeconds, frames, presents, allocs);
+        loop(idleSeconds, frames, presents, allocs, idleWorst);
         cpu = (cpuSeconds() - c0) / idleSeconds * 100;
         fps = double(frames) / idleSeconds;
         presentsPerSecond = double(presents) / idleSeconds;
@@ -221,6 +226,8 @@ void BM_IdleMenu(benchmark::State& state) {
     state.counters["presents/s"] = presentsPerSecond;
     state.counters["first_3s_allocs/frame"] = firstAllocs;
     state.counters["idle_allocs/frame"] = idleAllocs;
+    state.counters["first_3s_worst_ms"] = firstWorst;
+    state.counters["idle_worst_ms"] = idleWorst;
     state.counters["peak_RSS_MB"] = double(use.ru_maxrss) / 1024;
     if (!menu) state.SkipWithError("the menu was not up after the boot screen");
 }
