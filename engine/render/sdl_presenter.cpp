@@ -425,7 +425,10 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     if (c.texture) return &c;
     if (!held || c.failed) return nullptr;
     const size_t bytes = size_t(w) * size_t(h) * 4;
-    if (composedBytes_ + bytes > kComposedBudget) return nullptr;
+    // A screen's looks come to about eight of its own size (the whole cycle at 450 × 800: 11.6 MB at
+    // most); twice that, and never over the fixed cap.
+    const size_t budget = std::min(kComposedBudget, size_t(16) * size_t(outputW_) * size_t(outputH_) * 4);
+    if (composedBytes_ + bytes > budget) return nullptr;
     // A screen that opens brings many new looks at once: composing them all in one frame would
     // cost that frame several times its budget, so each frame composes a share and draws the rest
     // directly until their turn. A flat colour is a fill, a quarter of the work of a picture.
