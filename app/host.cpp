@@ -123,7 +123,8 @@ int Host::runWindow() {
         // The boot screen is up: the art named so far (the routes', the flags) decodes behind it.
         if (std::exchange(firstFrame, false)) engine_->resources().prefetchNamedPictures();
         // Where vsync is not honoured the loop would spin; still screens need fewer frames.
-        if (const int64_t sleep = pacer.afterPresent(sinceLast(), engine_->stillFrames()); sleep > 0)
+        if (const int64_t sleep = pacer.afterPresent(sinceLast(), engine_->stillFrames(), window.presented());
+            sleep > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(sleep));
     }
     return 0;

@@ -6,6 +6,7 @@
 // loaded machine's preemption leaves out), every malloc per frame overall and on still
 // screens (the menu, the end screen after its climb), and the process's peak RSS.
 // QUORL_CYCLE_SLOW=1 lists the frames over 1/60 s, each split into the game's frame and its drawing.
+// BM_IdleMenu: the main menu left alone (below).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/game_glue.h"
@@ -26,6 +28,7 @@
 #include "app/script.h"
 #include "bench/alloc_counter.h"
 #include "engine/render/sdl_presenter.h"
+#include "engine/time/frame_pacer.h"
 
 namespace {
 
@@ -134,6 +137,101 @@ void BM_WholeCycle(benchmark::State& state) {
     if (failed) state.SkipWithError("the full-cycle script failed");
 }
 BENCHMARK(BM_WholeCycle)->Unit(benchmark::kSecond)->Iterations(1);
+
+double cpuSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           1e-6 * double(use.ru_utime.tv_usec + use.ru_stime.tv_usec);
+}
+
+// The main menu left alone in the window, run as the window loop runs it: real time, the frame
+// pacer's sleeps, and frames the window keeps when nothing in them changed. Reported: the process's
+// CPU time while the menu idles, as a share of one core (cpu_%), frames run and presented a second,
+// mallocs per frame and the worst frame (engine frame and drawing, no sleep) over the menu's first
+// 3 s (its creatures' frames bake as they are first drawn) and over the seconds after, and peak RSS.
+// QUORL_IDLE_SECONDS sets the idle seconds (default 8).
+void BM_IdleMenu(benchmark::State& state) {
+    const char* env = std::getenv("QUORL_IDLE_SECONDS");
+    const double idleSeconds = env ? std::max(1.0, std::atof(env)) : 8.0;
+    double cpu = 0, fps = 0, presentsPerSecond = 0, firstAllocs = 0, idleAllocs = 0, menu = 0;
+    double firstWorst = 0, idleWorst = 0;
+    for (auto _ : state) {
+        app::Options o;
+        o.headless = true;
+        o.memoryStore = true;
+        o.seed = 7;
+        o.assets = QUORL_SOURCE_ASSETS;
+        app::Host host(o, QUORL_SOURCE_DIR);
+        engine::SdlPresenter window(engine::SdlPresenter::Mode::Window, 450, 800);
+        window.attach(host.engine());
+        host.engine().resources().setDecodeAhead(true);
+        host.start();
+        // The boot screen, drawn frame by frame, until the menu is up.
+        host.setAfterFrame([&] {
+            window.pumpEvents(host.engine());
+            window.draw(host.engine().scene());
+        });
+        host.runFrames(int(3.7 * 60));
+        host.setAfterFrame({});
+        menu = host.engine().stillFrames() ? 1 : 0;
+
+        engine::FramePacer pacer(window.displayHz());
+        auto last = Clock::now();
+        const auto origin = last;
+        auto micros = [&](Clock::time_point t) {
+            return std::chrono::duration_cast<std::chrono::microseconds>(t - origin).count();
+        };
+        // Runs the loop for `seconds`; returns frames run, presents and mallocs meanwhile.
+        auto loop = [&](double seconds, long& frames, uint64_t& presents, long& allocs, double& worstMs) {
+            const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+            const uint64_t p0 = window.presents();
+            const long a0 = bench::gAllocations.load();
+            frames = 0;
+            worstMs = 0;
+            while (Clock::now() < end) {
+                const auto now = Clock::now();
+                window.pumpEvents(host.engine());
+                const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+                last = now;
+                pacer.frameStarted(micros(now));
+                host.engine().frame(us);
+                window.draw(host.engine().scene());
+                worstMs =
+                    std::max(worstMs, std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+                ++frames;
+                const int64_t sleep =
+                    pacer.afterPresent(micros(Clock::now()), host.engine().stillFrames(), window.presented());
+                if (sleep > 0) std::this_thread::sleep_for(std::chrono::microseconds(sleep));
+            }
+            presents = window.presents() - p0;
+            allocs = bench::gAllocations.load() - a0;
+        };
+        long frames = 0, allocs = 0;
+        uint64_t presents = 0;
+        loop(3.0, frames, presents, allocs, firstWorst);
+        firstAllocs = frames ? double(allocs) / double(frames) : 0;
+        const double c0 = cpuSeconds();
+        loop(idleSeconds, frames, presents, allocs, idleWorst);
+        cpu = (cpuSeconds() - c0) / idleSeconds * 100;
+        fps = double(frames) / idleSeconds;
+        presentsPerSecond = double(presents) / idleSeconds;
+        idleAllocs = frames ? double(allocs) / double(frames) : 0;
+        app::stopGame();
+    }
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    state.counters["cpu_%"] = cpu;
+    state.counters["frames/s"] = fps;
+    state.counters["presents/s"] = presentsPerSecond;
+    state.counters["first_3s_allocs/frame"] = firstAllocs;
+    state.counters["idle_allocs/frame"] = idleAllocs;
+    state.counters["first_3s_worst_ms"] = firstWorst;
+    state.counters["idle_worst_ms"] = idleWorst;
+    state.counters["peak_RSS_MB"] = double(use.ru_maxrss) / 1024;
+    if (!menu) state.SkipWithError("the menu was not up after the boot screen");
+}
+BENCHMARK(BM_IdleMenu)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The menu's background creatures as the menu first draws them: every one of a route's six creatures baked
 // through all 24 frames of its "idle" at one pixel per canvas unit, on the software renderer. Each
 // benchmark's time is one route's whole bake; its counters are the texture bytes the frames hold
-// (baked_MB) and the bytes of one screen-sized armature baked the same way (screen_MB), for comparison.
+// (baked_MB), every malloc per baked frame (mallocs/frame) and the bytes of one screen-sized armature
+// baked the same way (screen_MB), for comparison.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engine/render/armature.h"
 
 namespace {
@@ -38,7 +40,9 @@ void BM_BakeMenuCreatures(benchmark::State& state) {
         return;
     }
     size_t bytes = 0;
+    long allocs = 0, frames = 0;
     for (auto _ : state) {
+        const long a0 = bench::gAllocations.load();
         engine::ArmatureRenderer armatures(renderer);
         for (const auto& c : creatures) {
             const float cycle = engine::armatureDuration(*c, "idle");
@@ -48,10 +52,13 @@ void BM_BakeMenuCreatures(benchmark::State& state) {
                                {360, 640}, 1, false, 1);
         }
         bytes = armatures.cacheBytes();
+        allocs += bench::gAllocations.load() - a0;
+        frames += long(creatures.size()) * engine::ArmatureRenderer::kFramesPerCycle;
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
     state.counters["baked_MB"] = double(bytes) / 1e6;
+    state.counters["mallocs/frame"] = frames ? double(allocs) / double(frames) : 0;
     state.counters["screen_MB"] = bakedBytes(720, 1280) / 1e6;
 }
 BENCHMARK(BM_BakeMenuCreatures)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -162,6 +162,51 @@ TEST(ArmatureStrokeTest, EndsAreRoundCaps) {
     SDL_FreeSurface(surface);
 }
 
+// A screen that closes stops drawing its armatures: their baked frames are freed after a while, the
+// frames of armatures still drawn are kept, and drawn again the frames bake to the same pixels.
+TEST(ArmatureCacheTest, FramesNotDrawnForAWhileAreFreedAndBakeTheSameAgain) {
+    auto load = [](const char* json, const char* name) {
+        return engine::parseArmature(nlohmann::json::parse(json), name);
+    };
+    const auto creature = load(R"({"size": [60, 40], "animations": {"idle": {"duration": 1}},
+        "parts": [{"name": "body", "shape": "ellipse", "radii": [24, 14], "fill": "#d04020",
+                   "outline": "#301008", "anim": {"idle": {"rotation": {"waves": [[20, 1, 0]]}}}},
+                  {"name": "leg", "shape": "stroke", "points": [[0, 0], [26, 18]], "width": 4,
+                   "fill": "#301008", "parent": "body"}]})",
+                               "creature.json");
+    const auto other = load(R"({"size": [20, 20], "animations": {"idle": {"duration": 1}},
+        "parts": [{"name": "dot", "shape": "circle", "radius": 8, "fill": "#ffffff"}]})",
+                            "other.json");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 120, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    engine::ArmatureRenderer armatures(renderer);
+    auto frame = [&](bool both) {  // poses at 0.3 s, 1.5 px a unit, mirrored, on a cleared target
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        if (both) armatures.draw(*creature, "idle", 0.3f, {60, 60}, 1.5f, true, 1);
+        armatures.draw(*other, "idle", 0, {160, 60}, 1, false, 1);
+        SDL_RenderFlush(renderer);
+        armatures.endFrame();
+        const auto* px = static_cast<const uint32_t*>(surface->pixels);
+        return std::vector<uint32_t>(px, px + surface->pitch / 4 * surface->h);
+    };
+    for (int i = 0; i < 3; ++i) frame(true);  // the held scale's own frames
+    const auto before = frame(true);
+    const size_t otherBytes = [&] {
+        engine::ArmatureRenderer alone(renderer);
+        alone.draw(*other, "idle", 0, {160, 60}, 1, false, 1);
+        return alone.cacheBytes();
+    }();
+    ASSERT_GT(armatures.cacheBytes(), otherBytes);
+    for (uint64_t i = 0; i < engine::ArmatureRenderer::kKeepFrames + 64; ++i) frame(false);
+    EXPECT_EQ(armatures.cacheBytes(), otherBytes) << "only the armature still drawn keeps its frames";
+    for (int i = 0; i < 3; ++i) frame(true);
+    EXPECT_TRUE(frame(true) == before) << "baked again, the frames differ";
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 // Numbers past any drawing's needs are refused at load: a stroke 1e30 wide once reached a
 // float-to-int cast of the cap's step count.
 TEST(ArmatureFormatTest, NumbersBeyondTenThousandAreRefusedNamingTheField) {

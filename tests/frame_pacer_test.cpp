@@ -47,3 +47,22 @@ TEST(FramePacer, StillScreensDrawThirtyFramesASecond) {
     run(slow, 40, 1000, false);
     EXPECT_EQ(run(slow, 5, 1000, true), 1000000 / 24 - 1000);
 }
+
+// A frame the window kept (nothing changed) waited for no display: the sleep takes its place, with
+// vsync or without, and such frames say nothing about vsync.
+TEST(FramePacer, KeptFramesSleepTheirPeriod) {
+    FramePacer vsync(60);
+    run(vsync, 40, 16666, false);
+    for (bool still : {false, true}) {
+        vsync.frameStarted(0);
+        const int64_t period = still ? FramePacer::kStillPeriodUs : 16666;
+        EXPECT_EQ(vsync.afterPresent(500, still, false), period - 500) << still;
+    }
+    FramePacer probing(60);
+    for (int i = 0; i < 40; ++i) {
+        probing.frameStarted(0);
+        probing.afterPresent(16600, false, false);
+    }
+    EXPECT_EQ(run(probing, 40, 16666, false), 0);
+    EXPECT_TRUE(probing.vsyncHonoured());
+}

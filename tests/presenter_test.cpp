@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -779,3 +780,64 @@ TEST_F(PresenterTest, SuspendedGameHoldsEverythingAndPlaysOnWhenBack) {
     EXPECT_TRUE(probe.woke);
 }
 }  // namespace
+
+// A window presents a frame only when something in it changed: the same draws over textures that
+// kept their contents leave the frame already up. What moves, recolours, is renamed, changes pose or
+// is exposed is drawn again, and so is the first frame after.
+TEST_F(PresenterTest, WindowPresentsOnlyFramesThatChanged) {
+    SdlPresenter window(SdlPresenter::Mode::Window, 450, 800);
+    window.attach(engine_);
+    window.pumpEvents(engine_);  // what the dummy driver sent on opening
+    auto data = parseArmature(nlohmann::json::parse(R"({
+        "size": [100, 100], "animations": {"idle": {"duration": 1.2}},
+        "parts": [{"name": "body", "shape": "circle", "center": [0, 0], "radius": 40, "fill": "#FFFFFF",
+                   "anim": {"idle": {"x": {"waves": [[10, 1, 0]]}}}}]})"),
+                              "test-armature");
+    Image& img = image({-200, 400}, {100, 100}, "soft");
+    Node& label = box({0, -300}, {400, 80});
+    auto& text = label.add<Text>();
+    text.setText("Play");
+    auto& arm = box({100, -200}, {100, 100}).add<Armature>();
+    arm.setData(data);
+    arm.play("idle", 0);
+    auto settle = [&] {  // pictures, labels and the armature's own-size frames made
+        for (int i = 0; i < 6; ++i) window.draw(engine_.scene());
+    };
+    settle();
+    window.draw(engine_.scene());
+    EXPECT_FALSE(window.presented()) << "an unchanged frame is drawn again";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"moved", [&] { img.node().setLocalPosition({-190, 400}); }},
+        {"recoloured", [&] { img.setColor({1, 0.5f, 0.5f, 1}); }},
+        {"renamed", [&] { text.setText("Plays"); }},
+        {"posed", [&] { arm.update(0.075f); }},  // 1.5 of the 24 frames a cycle on
+        {"hidden", [&] { img.node().setActive(false); }},
+        {"exposed",
+         [&] {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.windowID = SDL_GetWindowID(window.window());
+             e.window.event = SDL_WINDOWEVENT_EXPOSED;
+             SDL_PushEvent(&e);
+             window.pumpEvents(engine_);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const uint64_t before = window.presents();
+        window.draw(engine_.scene());
+        EXPECT_TRUE(window.presented()) << c.what;
+        settle();
+        window.draw(engine_.scene());
+        EXPECT_FALSE(window.presented()) << "after " << c.what;
+        EXPECT_GT(window.presents(), before) << c.what;
+    }
+    arm.update(0.01f);  // within the same frame of the cycle: the same pose
+    window.draw(engine_.scene());
+    EXPECT_FALSE(window.presented()) << "the same pose";
+}

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "engine/core/asset_error.h"
+#include "engine/render/draw_list.h"
 #include "engine/resources/fields.h"
 
 namespace engine {
@@ -394,10 +395,32 @@ struct Row {
     float offset, alpha;
 };
 
+// The few rows of a band (at most five), held in place.
+class Rows {
+public:
+    Rows(std::initializer_list<Row> rows) {
+        for (const Row& r : rows) push(r);
+    }
+    void push(Row r) {
+        if (n_ < kMax) rows_[n_++] = r;
+    }
+    size_t size() const { return n_; }
+    const Row& operator[](size_t i) const { return rows_[i]; }
+    const Row* begin() const { return rows_; }
+    const Row* end() const { return rows_ + n_; }
+
+private:
+    static constexpr size_t kMax = 5;
+    Row rows_[kMax]{};
+    size_t n_ = 0;
+};
+
 class Mesh {
 public:
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    // Scratch for one part's outline, path and normals and a cap's arc, reused from part to part.
+    std::vector<Vec2> contour, path, normals, arc, dirs;
 
     int vertex(Vec2 p, Color c, float alpha) {
         const auto to8 = [](float v) { return Uint8(std::lround(clamp01(v) * 255)); };
@@ -407,8 +430,8 @@ public:
     void triangle(int a, int b, int c) { indices.insert(indices.end(), {a, b, c}); }
 
     /// Bands between consecutive rows along a path offset on its normals.
-    void strip(const std::vector<Vec2>& path, const std::vector<Vec2>& normals, bool closed,
-               const std::vector<Row>& rows, Color c, float alpha) {
+    void strip(const std::vector<Vec2>& path, const std::vector<Vec2>& normals, bool closed, const Rows& rows,
+               Color c, float alpha) {
         const int n = int(path.size()), r = int(rows.size());
         const int base = int(vertices.size());
         for (int i = 0; i < n; ++i)
@@ -429,23 +452,24 @@ public:
     }
 
     /// Concentric rows around `center` over the half turn starting at direction `from` (a round cap).
-    void cap(Vec2 center, Vec2 from, const std::vector<Row>& rows, Color c, float alpha, int steps) {
-        std::vector<Vec2> arc, dirs;
+    void cap(Vec2 center, Vec2 from, const Rows& rows, Color c, float alpha, int steps) {
+        arc.clear();
+        dirs.clear();
         const float a0 = std::atan2(from.y, from.x);
         for (int i = 0; i <= steps; ++i) {
             const float a = a0 + kPi * float(i) / float(steps);
             arc.push_back(center);
             dirs.push_back({std::cos(a), std::sin(a)});
         }
-        std::vector<Row> radial{{0, 1}};
+        Rows radial{{0, 1}};
         for (const Row& row : rows)
-            if (row.offset > 0) radial.push_back(row);
+            if (row.offset > 0) radial.push(row);
         strip(arc, dirs, false, radial, c, alpha);
     }
 };
 
 // Outward (closed, positive area) or leftward normals, lengthened at corners so offset edges stay parallel.
-std::vector<Vec2> miterNormals(const std::vector<Vec2>& p, bool closed) {
+void miterNormals(const std::vector<Vec2>& p, bool closed, std::vector<Vec2>& out) {
     const size_t n = p.size();
     const float orient = closed && signedArea(p) < 0 ? -1.0f : 1.0f;
     auto edgeNormal = [&](size_t i) {  // normal of edge i -> i+1
@@ -453,7 +477,7 @@ std::vector<Vec2> miterNormals(const std::vector<Vec2>& p, bool closed) {
         const float len = std::sqrt(e.lengthSquared());
         return len > 0 ? Vec2{e.y, -e.x} * (orient / len) : Vec2{};
     };
-    std::vector<Vec2> out(n);
+    out.assign(n, Vec2{});
     for (size_t i = 0; i < n; ++i) {
         Vec2 before, after;
         if (closed) {
@@ -473,20 +497,18 @@ std::vector<Vec2> miterNormals(const std::vector<Vec2>& p, bool closed) {
         const float cosHalf = m.x * after.x + m.y * after.y;
         out[i] = m / std::max(cosHalf, 0.4f);
     }
-    return out;
 }
 
-std::vector<Vec2> withoutRepeats(std::vector<Vec2> p, bool closed) {
-    std::vector<Vec2> out;
+void withoutRepeats(const std::vector<Vec2>& p, bool closed, std::vector<Vec2>& out) {
+    out.clear();
     for (Vec2 q : p)
         if (out.empty() || (q - out.back()).lengthSquared() > 1e-6f) out.push_back(q);
     while (closed && out.size() > 1 && (out.front() - out.back()).lengthSquared() <= 1e-6f) out.pop_back();
-    return out;
 }
 
 // Rows of a band whose edges sit at `inner` and `outer` (pixels from the path), each blurred over `blurIn`
 // and `blurOut`. Thin bands fold into a single peak.
-std::vector<Row> band(float inner, float outer, float blurIn, float blurOut) {
+Rows band(float inner, float outer, float blurIn, float blurOut) {
     float a = inner + blurIn * 0.5f, b = outer - blurOut * 0.5f;
     float peak = 1;
     if (a > b) {
@@ -501,7 +523,8 @@ constexpr float kEdge = 1.0f;  // anti-aliasing ramp in pixels
 
 void closedShape(Mesh& mesh, const ArmaturePart& part, const std::vector<Vec2>& contour, Vec2 centerPx,
                  const std::vector<int>* triangles, float pxScale, float alpha, float inradius) {
-    const auto normals = miterNormals(contour, true);
+    miterNormals(contour, true, mesh.normals);
+    const std::vector<Vec2>& normals = mesh.normals;
     const float ow = part.outlineWidth * pxScale;
     const float soft = std::max(part.soft * pxScale, kEdge);
     auto fillAt = [&](float offset) {
@@ -530,10 +553,13 @@ void closedShape(Mesh& mesh, const ArmaturePart& part, const std::vector<Vec2>& 
     }
 }
 
-void stroke(Mesh& mesh, const ArmaturePart& part, std::vector<Vec2> path, float pxScale, float alpha) {
-    path = withoutRepeats(std::move(path), part.closed);
+void stroke(Mesh& mesh, const ArmaturePart& part, const std::vector<Vec2>& points, float pxScale,
+            float alpha) {
+    withoutRepeats(points, part.closed, mesh.path);
+    const std::vector<Vec2>& path = mesh.path;
     if (path.size() < 2) return;
-    const auto normals = miterNormals(path, part.closed);
+    miterNormals(path, part.closed, mesh.normals);
+    const std::vector<Vec2>& normals = mesh.normals;
     const float w = part.width * pxScale;
     const float ow = part.outlineWidth * pxScale;
     const float soft = std::max(part.soft * pxScale, kEdge);
@@ -558,10 +584,125 @@ void stroke(Mesh& mesh, const ArmaturePart& part, std::vector<Vec2> path, float 
     }
 }
 
-// Draws one pose into `target` (a software renderer over an ARGB8888 surface).
-void drawPose(SDL_Renderer* target, const ArmatureData& data, int anim, float t, const Affine& toPx) {
+// Fills the mesh's triangles into `pixels` (w × h, rows of w, colour premultiplied by alpha, as
+// blending onto transparent pixels leaves it), each blended over what is there. Colours are
+// interpolated across a triangle; a pixel belongs to a triangle when its centre is inside, ties on
+// an edge going to the triangle on its top or left side only, so triangles sharing an edge (the
+// bands of a strip) cover each pixel once. Vertices keep 1/256 pixel; no allocation.
+// a / b rounded down, for b > 0.
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void rasterize(const Mesh& mesh, uint32_t* pixels, int w, int h) {
+    constexpr int64_t kSub = 256;
+    const auto& v = mesh.vertices;
+    const auto& idx = mesh.indices;
+    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
+        const SDL_Vertex* p[3] = {&v[size_t(idx[t])], &v[size_t(idx[t + 1])], &v[size_t(idx[t + 2])]};
+        if (p[0]->color.a == 0 && p[1]->color.a == 0 && p[2]->color.a == 0) continue;
+        int64_t X[3], Y[3];
+        for (int i = 0; i < 3; ++i) {
+            X[i] = int64_t(std::lround(std::clamp(p[i]->position.x, -4096.0f, 8192.0f) * float(kSub)));
+            Y[i] = int64_t(std::lround(std::clamp(p[i]->position.y, -4096.0f, 8192.0f) * float(kSub)));
+        }
+        int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+        if (area == 0) continue;
+        if (area < 0) {
+            std::swap(p[1], p[2]);
+            std::swap(X[1], X[2]);
+            std::swap(Y[1], Y[2]);
+            area = -area;
+        }
+        // Edge i runs between the other two vertices; its function is area-weighted barycentric i.
+        int64_t dx[3], dy[3], bias[3];
+        for (int i = 0; i < 3; ++i) {
+            const int a = (i + 1) % 3, b = (i + 2) % 3;
+            dx[i] = X[b] - X[a];
+            dy[i] = Y[b] - Y[a];
+            const bool topLeft = dy[i] < 0 || (dy[i] == 0 && dx[i] > 0);
+            bias[i] = topLeft ? 0 : -1;
+        }
+        const int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+        const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+        const int x0 = int(std::max<int64_t>(0, (minX - kSub / 2 + kSub - 1) / kSub - 1));
+        const int x1 = int(std::min<int64_t>(w - 1, (maxX - kSub / 2) / kSub + 1));
+        const int y0 = int(std::max<int64_t>(0, (minY - kSub / 2 + kSub - 1) / kSub - 1));
+        const int y1 = int(std::min<int64_t>(h - 1, (maxY - kSub / 2) / kSub + 1));
+        if (x0 > x1 || y0 > y1) continue;
+        float c[3][4];
+        for (int i = 0; i < 3; ++i) {
+            c[i][0] = p[i]->color.r;
+            c[i][1] = p[i]->color.g;
+            c[i][2] = p[i]->color.b;
+            c[i][3] = p[i]->color.a;
+        }
+        const float inv = 1.0f / float(area);
+        // One colour at every corner (most triangles: only alpha ramps at the edges).
+        const bool flat = p[0]->color.r == p[1]->color.r && p[0]->color.r == p[2]->color.r &&
+                          p[0]->color.g == p[1]->color.g && p[0]->color.g == p[2]->color.g &&
+                          p[0]->color.b == p[1]->color.b && p[0]->color.b == p[2]->color.b;
+        const uint32_t flatR = p[0]->color.r, flatG = p[0]->color.g, flatB = p[0]->color.b;
+        for (int y = y0; y <= y1; ++y) {
+            const int64_t py = int64_t(y) * kSub + kSub / 2, px0 = int64_t(x0) * kSub + kSub / 2;
+            // Each edge's function falls by dy * kSub a pixel to the right: the span where all three
+            // are at least 0 (with the tie bias) comes straight from where each crosses.
+            int64_t e[3];
+            int lo = x0, hi = x1;
+            for (int i = 0; i < 3 && lo <= hi; ++i) {
+                const int a = (i + 1) % 3;
+                e[i] = dx[i] * (py - Y[a]) - dy[i] * (px0 - X[a]);
+                const int64_t v = e[i] + bias[i], step = dy[i] * kSub;
+                if (step > 0) {
+                    hi = int(std::min<int64_t>(hi, x0 + floorDiv(v, step)));
+                } else if (step < 0) {
+                    lo = int(std::max<int64_t>(lo, x0 - floorDiv(v, -step)));
+                } else if (v < 0) {
+                    hi = lo - 1;
+                }
+            }
+            if (lo > hi) continue;
+            for (int i = 0; i < 2; ++i) e[i] -= dy[i] * kSub * (lo - x0);
+            uint32_t* row = pixels + size_t(y) * size_t(w);
+            // Each channel is a plane over the triangle: its value at the span's start and its step.
+            const float l0 = float(e[0]) * inv, l1 = float(e[1]) * inv;
+            const float d0 = -float(dy[0] * kSub) * inv, d1 = -float(dy[1] * kSub) * inv;
+            float v[4], dv[4];
+            for (int k = 0; k < 4; ++k) {
+                v[k] = c[2][k] + (c[0][k] - c[2][k]) * l0 + (c[1][k] - c[2][k]) * l1;
+                dv[k] = (c[0][k] - c[2][k]) * d0 + (c[1][k] - c[2][k]) * d1;
+            }
+            for (int x = lo; x <= hi; ++x) {
+                const uint32_t a8 = uint32_t(std::clamp(v[3], 0.0f, 255.0f) + 0.5f);
+                uint32_t sr = flatR, sg = flatG, sb = flatB;
+                if (!flat) {
+                    sr = uint32_t(std::clamp(v[0], 0.0f, 255.0f) + 0.5f);
+                    sg = uint32_t(std::clamp(v[1], 0.0f, 255.0f) + 0.5f);
+                    sb = uint32_t(std::clamp(v[2], 0.0f, 255.0f) + 0.5f);
+                }
+                for (int k = 0; k < 4; ++k) v[k] += dv[k];
+                if (a8 == 0) continue;
+                if (a8 == 255) {
+                    row[x] = 0xFF000000u | sr << 16 | sg << 8 | sb;
+                    continue;
+                }
+                const uint32_t d = row[x], keep = 255 - a8;
+                const uint32_t r = (sr * a8 + ((d >> 16) & 0xff) * keep + 127) / 255;
+                const uint32_t g = (sg * a8 + ((d >> 8) & 0xff) * keep + 127) / 255;
+                const uint32_t b = (sb * a8 + (d & 0xff) * keep + 127) / 255;
+                const uint32_t al = a8 + ((d >> 24) * keep + 127) / 255;
+                row[x] = al << 24 | r << 16 | g << 8 | b;
+            }
+        }
+    }
+}
+
+// Draws one pose into `pixels` (w × h, premultiplied, cleared to transparent).
+void drawPose(uint32_t* pixels, int w, int h, const ArmatureData& data, int anim, float t,
+              const Affine& toPx) {
     const auto poses = posePartsAt(data, anim, t);
-    Mesh mesh;
+    // Kept between bakes (the main thread's), so a bake grows no buffers once the largest was made.
+    static thread_local Mesh mesh;
+    mesh.vertices.clear();
+    mesh.indices.clear();
     for (size_t i = 0; i < data.parts.size(); ++i) {
         const ArmaturePart& part = data.parts[i];
         const float alpha = poses[i].alpha;
@@ -569,9 +710,10 @@ void drawPose(SDL_Renderer* target, const ArmatureData& data, int anim, float t,
         const Affine m = toPx * poses[i].m;
         const float pxScale = m.scale();
         if (part.shape == ArmatureShape::Stroke) {
-            std::vector<Vec2> path;
+            std::vector<Vec2>& path = mesh.contour;
+            path.clear();
             for (Vec2 q : part.points) path.push_back(m(q));
-            stroke(mesh, part, std::move(path), pxScale, alpha);
+            stroke(mesh, part, path, pxScale, alpha);
         } else if (part.shape == ArmatureShape::Ellipse) {
             const float colLen = std::max(std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d));
             const float rPx = std::max(part.radii.x, part.radii.y) * colLen;
@@ -579,7 +721,8 @@ void drawPose(SDL_Renderer* target, const ArmatureData& data, int anim, float t,
             const float step = std::acos(std::clamp(1 - 0.25f / rPx, -1.0f, 1.0f));
             const int n = clampedInt(std::ceil(kPi / std::max(step, 1e-3f)), 10, 160);
             const float rot = part.rotation * kPi / 180, cr = std::cos(rot), sr = std::sin(rot);
-            std::vector<Vec2> contour;
+            std::vector<Vec2>& contour = mesh.contour;
+            contour.clear();
             for (int k = 0; k < n; ++k) {
                 const float a = 2 * kPi * float(k) / float(n);
                 const float x = part.radii.x * std::cos(a), y = part.radii.y * std::sin(a);
@@ -589,7 +732,8 @@ void drawPose(SDL_Renderer* target, const ArmatureData& data, int anim, float t,
                               std::min(1.0f, pxScale > 0 ? pxScale / std::max(colLen, 1e-6f) : 1.0f);
             closedShape(mesh, part, contour, m(part.center), nullptr, pxScale, alpha, inr);
         } else {
-            std::vector<Vec2> contour;
+            std::vector<Vec2>& contour = mesh.contour;
+            contour.clear();
             Vec2 centroid;
             for (Vec2 q : part.points) {
                 contour.push_back(m(q));
@@ -605,11 +749,7 @@ void drawPose(SDL_Renderer* target, const ArmatureData& data, int anim, float t,
             closedShape(mesh, part, contour, centroid, &part.triangles, pxScale, alpha, inr);
         }
     }
-    if (!mesh.indices.empty()) {
-        SDL_RenderGeometry(target, nullptr, mesh.vertices.data(), int(mesh.vertices.size()),
-                           mesh.indices.data(), int(mesh.indices.size()));
-    }
-    SDL_RenderFlush(target);
+    rasterize(mesh, pixels, w, h);
 }
 
 }  // namespace
@@ -672,6 +812,7 @@ void ArmatureRenderer::clearCache() {
     for (auto& [key, f] : cache_)
         if (f.texture) SDL_DestroyTexture(f.texture);
     cache_.clear();
+    drawnAt_.clear();
     bytes_ = 0;
 }
 
@@ -680,7 +821,8 @@ void ArmatureRenderer::evict() {
     for (const auto& [key, f] : cache_) byAge.emplace_back(f.lastUse, key);
     std::sort(byAge.begin(), byAge.end());
     for (const auto& [used, key] : byAge) {
-        if (bytes_ <= budget_ / 4 * 3 || used == clock_) break;
+        // Frames drawn this frame stay: their copies may still be waiting in the draw list.
+        if (bytes_ <= budget_ / 4 * 3 || used > frameClock_) break;
         auto it = cache_.find(key);
         bytes_ -= size_t(it->second.w) * size_t(it->second.h) * 4;
         SDL_DestroyTexture(it->second.texture);
@@ -690,8 +832,23 @@ void ArmatureRenderer::evict() {
 
 void ArmatureRenderer::endFrame() {
     ++frame_;
+    frameClock_ = clock_;
     rebakes_ = 0;
-    if (frame_ % 64 == 0) std::erase_if(seen_, [&](const auto& kv) { return kv.second.last + 1 < frame_; });
+    if (frame_ % 64 != 0) return;
+    std::erase_if(seen_, [&](const auto& kv) { return kv.second.last + 1 < frame_; });
+    // An armature not drawn for a while (a screen closed) gives its frames back; drawn again, it bakes
+    // them anew.
+    bool stale = false;
+    for (const auto& [id, last] : drawnAt_) stale = stale || last + kKeepFrames < frame_;
+    if (!stale) return;
+    std::erase_if(cache_, [&](const auto& kv) {
+        const auto it = drawnAt_.find(kv.first >> 25);
+        if (it != drawnAt_.end() && it->second + kKeepFrames >= frame_) return false;
+        bytes_ -= size_t(kv.second.w) * size_t(kv.second.h) * 4;
+        SDL_DestroyTexture(kv.second.texture);
+        return true;
+    });
+    std::erase_if(drawnAt_, [&](const auto& kv) { return kv.second + kKeepFrames < frame_; });
 }
 
 bool ArmatureRenderer::held(const ArmatureData& data, int step) {
@@ -711,28 +868,20 @@ ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int a
     }
     if (!bake) return nullptr;
 
-    // Bake: draw the pose with a private software renderer, so blending is the same on every backend and the
-    // caller's render target and scale are left alone, then upload as a static texture.
+    // Bake: rasterise the pose on the CPU, so blending is the same on every backend and the caller's
+    // render target and scale are left alone, then upload as a static texture.
     float scale = std::exp2(float(step) / kStepsPerOctave);
     const float biggest = std::max(data.size.x, data.size.y) * 1.1f;
     if (biggest * scale + 4 > 2048) scale = (2048 - 4) / biggest;
     const int w = 2 * int(std::ceil((data.size.x * 1.1f * scale + 4) / 2));
     const int h = 2 * int(std::ceil((data.size.y * 1.1f * scale + 4) / 2));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return nullptr;
-    SDL_Renderer* baker = SDL_CreateSoftwareRenderer(surface);
-    if (!baker) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    SDL_SetRenderDrawBlendMode(baker, SDL_BLENDMODE_BLEND);
+    pixels_.assign(size_t(w) * size_t(h), 0);  // kept between bakes: no allocation once grown
     const Affine toPx{scale, 0, 0, -scale, float(w) / 2, float(h) / 2};
-    drawPose(baker, data, anim, float(index) / float(kFramesPerCycle), toPx);
-    SDL_DestroyRenderer(baker);
+    drawPose(pixels_.data(), w, h, data, anim, float(index) / float(kFramesPerCycle), toPx);
 
     // Blending onto transparent pixels leaves colour multiplied by alpha; textures want it straight.
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        uint32_t* row = pixels_.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) {
             const Uint32 px = row[x];
             const Uint32 a = px >> 24;
@@ -749,14 +898,13 @@ ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int a
 
     SDL_Texture* texture =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    }
-    SDL_FreeSurface(surface);
     if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    if (pixels_.capacity() > size_t(1) << 20) pixels_ = {};  // a big bake's buffer is not kept
 
+    ++bakes_;
     Frame& f = cache_[key];
     f = Frame{texture, w, h, scale, clock_, 255};
     bytes_ += size_t(w) * size_t(h) * 4;
@@ -775,6 +923,7 @@ void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation
     const int anim = data.findAnimation(animation);
     if (anim < 0) return;
     ++clock_;
+    drawnAt_[data.id] = frame_;
     const float duration = data.animations[size_t(anim)].duration;
     float u = std::fmod(time, duration) / duration;
     if (u < 0) u += 1;
@@ -809,7 +958,9 @@ void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation
         SDL_SetTextureAlphaMod(f->texture, a8);
         f->alphaMod = a8;
     }
-    if (flipX && !mirrored) {
+    if (list_) {
+        list_->copy(f->texture, dst, flipX && !mirrored);
+    } else if (flipX && !mirrored) {
         SDL_RenderCopyExF(renderer_, f->texture, nullptr, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);
     } else {
         SDL_RenderCopyF(renderer_, f->texture, nullptr, &dst);

@@ -47,6 +47,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class DrawList;
+
 enum class ArmatureShape { None, Ellipse, Polygon, Stroke };
 
 enum class ArmatureChannel { X, Y, Rotation, Scale, ScaleX, ScaleY, Alpha };
@@ -122,6 +124,8 @@ class ArmatureRenderer {
 public:
     static constexpr int kFramesPerCycle = 24;
     static constexpr int kStepsPerOctave = 64;  // pixel-scale resolution of the cache
+    /// Frames of an armature not drawn in this many frames (see endFrame) are freed.
+    static constexpr uint64_t kKeepFrames = 120;
 
     explicit ArmatureRenderer(SDL_Renderer* renderer);
     ~ArmatureRenderer();  // frees cached textures
@@ -133,8 +137,9 @@ public:
     /// 0..1.
     void draw(const ArmatureData& data, std::string_view animation, float time, Vec2 centerPx,
               float pxPerUnit, bool flipX, float alpha);
-    /// Ends a frame: a scale drawn in two frames running counts as held. Without calls to this, every
-    /// draw uses the quarter-octave frames.
+    /// Ends a frame: a scale drawn in two frames running counts as held, and the frames of armatures
+    /// not drawn in the last kKeepFrames frames are freed. Without calls to this, every draw uses the
+    /// quarter-octave frames.
     void endFrame();
     /// Frees every cached texture.
     void clearCache();
@@ -142,6 +147,11 @@ public:
     size_t cacheBytes() const { return bytes_; }
     /// Caps the cache; least recently drawn frames are freed beyond it.
     void setCacheBudget(size_t bytes) { budget_ = bytes; }
+    /// Frames baked so far.
+    uint64_t bakes() const { return bakes_; }
+    /// Records the copies into `list` (run by its owner before the frame ends) instead of drawing
+    /// them at once; null draws at once.
+    void setDrawList(DrawList* list) { list_ = list; }
 
 private:
     struct Frame {
@@ -166,9 +176,14 @@ private:
     struct Seen {
         uint64_t first = 0, last = 0;  // frames of an unbroken run of draws at one scale
     };
-    std::unordered_map<uint64_t, Seen> seen_;  // by data and step
+    std::unordered_map<uint64_t, Seen> seen_;         // by data and step
+    std::unordered_map<uint64_t, uint64_t> drawnAt_;  // by data: the frame it was last drawn in
     uint64_t frame_ = 0;
     int rebakes_ = 0;  // frames baked this frame to replace a stretched one
+    uint64_t bakes_ = 0;
+    uint64_t frameClock_ = 0;  // clock_ when this frame began: frames used since may not be freed
+    DrawList* list_ = nullptr;
+    std::vector<uint32_t> pixels_;  // the frame being baked
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 
 #include "engine/core/asset_error.h"
 #include "engine/render/armature.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/sdl_window.h"
 #include "engine/render/text_renderer.h"
 #include "engine/ui/armature.h"
@@ -177,6 +178,9 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height, const std::string& 
             if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && noGpuDevice()) {
                 SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             } else {
+                // A renderer chosen by name still shows its frame without a GL where none can be fast
+                // (the software one through llvmpipe cost most of a core in the idle menu).
+                if (noGpuDevice()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
                 renderer_ = SDL_CreateRenderer(window_->handle(), -1, SDL_RENDERER_ACCELERATED);
                 if (renderer_ && softwareGl(renderer_)) {
                     SDL_DestroyRenderer(renderer_);
@@ -206,7 +210,10 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height, const std::string& 
         if (TTF_Init() != 0) throw AssetError(std::string("cannot start SDL_ttf: ") + TTF_GetError());
         ttfInit_ = true;
         text_ = std::make_unique<TextRenderer>(renderer_);
+        ops_ = std::make_unique<DrawList>(renderer_);
+        shown_ = std::make_unique<DrawList>(renderer_);
         armatures_ = std::make_unique<ArmatureRenderer>(renderer_);
+        armatures_->setDrawList(ops_.get());
     } catch (...) {
         release();
         throw;
@@ -271,7 +278,11 @@ int SdlPresenter::displayHz() const {
     return mode.refresh_rate;
 }
 
-bool SdlPresenter::takeRedraw() { return window_ && window_->takeRedraw(); }
+bool SdlPresenter::takeRedraw() {
+    const bool redraw = window_ && window_->takeRedraw();
+    redrawNext_ = redrawNext_ || redraw;
+    return redraw;
+}
 
 SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const Picture>& picture) {
     const Picture* p = picture.get();
@@ -299,6 +310,7 @@ SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const 
         found = pictures_.insert_or_assign(p, std::move(t)).first;
         p->releasePixels();  // the texture holds them now
         uploaded_ = true;
+        ++textureWork_;
     }
     lastPicture_ = p;
     lastTexture_ = found->second.get();
@@ -413,7 +425,10 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     if (c.texture) return &c;
     if (!held || c.failed) return nullptr;
     const size_t bytes = size_t(w) * size_t(h) * 4;
-    if (composedBytes_ + bytes > kComposedBudget) return nullptr;
+    // A screen's looks come to about eight of its own size (the whole cycle at 450 × 800: 11.6 MB at
+    // most); twice that, and never over the fixed cap.
+    const size_t budget = std::min(kComposedBudget, size_t(16) * size_t(outputW_) * size_t(outputH_) * 4);
+    if (composedBytes_ + bytes > budget) return nullptr;
     // A screen that opens brings many new looks at once: composing them all in one frame would
     // cost that frame several times its budget, so each frame composes a share and draws the rest
     // directly until their turn. A flat colour is a fill, a quarter of the work of a picture.
@@ -535,6 +550,7 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     c.texture = texture;
+    ++textureWork_;
     c.opaque = opaque;
     c.failed = false;
     c.bytes = c.opaqueTexture ? 2 * bytes : bytes;
@@ -559,7 +575,7 @@ void SdlPresenter::clearIfPending(bool covered) {
     if (covered) return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, kCanvasClear.r, kCanvasClear.g, kCanvasClear.b, 255);
-    SDL_RenderClear(renderer_);
+    ops_->clear();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -594,19 +610,20 @@ void SdlPresenter::setClip(const PixelClip& clip) {
     }
 }
 
-void SdlPresenter::render(const Scene& scene) {
+bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
     ++frame_;
     composedThisFrame_ = 0;
+    ops_->reset();
     lastPicture_ = nullptr;  // a picture may have been freed since the last frame
     updateViewport();
     setClip({});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     if (clipped_) {
         SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
-        SDL_RenderClear(renderer_);
+        ops_->clear();
         const SDL_Rect vp{viewport_.x, viewport_.y, viewport_.w, viewport_.h};
         SDL_SetRenderDrawColor(renderer_, kCanvasClear.r, kCanvasClear.g, kCanvasClear.b, 255);
-        SDL_RenderFillRect(renderer_, &vp);
+        ops_->fill(vp);
         setClip({vp.x, vp.y, vp.w, vp.h, true});
     } else {
         clearPending_ = true;  // cleared before the first draw, unless that draw covers the canvas
@@ -614,6 +631,14 @@ void SdlPresenter::render(const Scene& scene) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     for (const Node* root : scene.roots()) drawNode(*root, 1.0f);
     clearIfPending(false);
+    // The same calls over textures that kept their contents draw the frame already up.
+    const uint64_t work = textureWork_ + text_->changes() + armatures_->bakes();
+    bool fresh = std::exchange(redrawNext_, false) || work != shownWork_;
+    if (window_ && window_->takeRedraw()) fresh = true;  // exposed, resized or back from away
+    const bool kept = mayKeep && !fresh && *ops_ == *shown_;
+    if (!kept) ops_->run();
+    std::swap(*ops_, *shown_);  // the lists trade contents; the armatures keep recording into ops_
+    shownWork_ = work;
     text_->endFrame();
     armatures_->endFrame();
 #ifdef __GLIBC__
@@ -626,6 +651,7 @@ void SdlPresenter::render(const Scene& scene) {
         std::erase_if(pictures_, [](const auto& kv) { return kv.second->owner.expired(); });
         forgetComposed(false);
     }
+    return !kept;
 }
 
 SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
@@ -727,7 +753,7 @@ SDL_FPoint squareEdge(float turns) {
 
 // A clockwise pie of `amount` of the rectangle from 12 o'clock, as a triangle fan; uv over `src`
 // (in 0..1 of the texture) when textured.
-void radialFill(SDL_Renderer* r, SDL_Texture* tex, const Edges& dst, float amount, SDL_Color c) {
+void radialFill(DrawList& ops, SDL_Texture* tex, const Edges& dst, float amount, SDL_Color c) {
     const float cx = (dst.x0 + dst.x1) * 0.5f, cy = (dst.y0 + dst.y1) * 0.5f;
     const float hw = dst.w() * 0.5f, hh = dst.h() * 0.5f;
     auto vertex = [&](SDL_FPoint q) {  // q in [-1,1]², y up
@@ -752,7 +778,7 @@ void radialFill(SDL_Renderer* r, SDL_Texture* tex, const Edges& dst, float amoun
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
-    SDL_RenderGeometry(r, tex, v.data(), int(v.size()), nullptr, 0);
+    ops.geometry(tex, v.data(), int(v.size()));
 }
 
 }  // namespace
@@ -774,7 +800,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     if (method == FillMethod::Radial && amount < 1) {
         clearIfPending(false);
         if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        radialFill(renderer_, tex, dst, amount, tint);
+        radialFill(*ops_, tex, dst, amount, tint);
         return;
     }
     const bool partial = method == FillMethod::Horizontal && amount < 1;
@@ -786,13 +812,13 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
         if (tint.a == 255) {  // opaque: a plain fill gives what blending would
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, 255);
-            SDL_RenderFillRect(renderer_, &r);
+            ops_->fill(r);
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         } else if (const Composed* k = composed(nullptr, nullptr, r.w, r.h, 0, 0, tint)) {
-            SDL_RenderCopy(renderer_, k->texture, nullptr, &r);
+            ops_->copy(k->texture, nullptr, r);
         } else {
             SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
-            SDL_RenderFillRect(renderer_, &r);
+            ops_->fill(r);
         }
         return;
     }
@@ -821,13 +847,13 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             clearIfPending(k->opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                            d.y + d.h >= outputH_);
             if (k->bands.empty() || partial) {
-                SDL_RenderCopy(renderer_, k->texture, &src, &d);
+                ops_->copy(k->texture, &src, d);
                 return;
             }
             auto copy = [&](SDL_Texture* from, int x0, int y0, int x1, int y1) {
                 if (x1 <= x0 || y1 <= y0) return;
                 const SDL_Rect s{x0, y0, x1 - x0, y1 - y0}, to{whole.x + x0, whole.y + y0, x1 - x0, y1 - y0};
-                SDL_RenderCopy(renderer_, from, &s, &to);
+                ops_->copy(from, &s, to);
             };
             SDL_Texture* runs = k->opaqueTexture ? k->opaqueTexture : k->texture;
             SDL_SetTextureBlendMode(runs, SDL_BLENDMODE_NONE);
@@ -858,7 +884,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
         // A picture larger than the output (a background at full size) is copied only where
         // it can show: a software stretch costs per pixel of the whole destination.
         if (software_ && int64_t(d.w) * d.h > int64_t(outputW_) * outputH_) cropToVisible(src, d);
-        if (d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
+        if (d.w > 0 && d.h > 0) ops_->copy(tex, &src, d);
         return;
     }
 
@@ -885,7 +911,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
         for (int i = 0; i < 3; ++i) {
             const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
             const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
+            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) ops_->copy(tex, &src, d);
         }
     if (clipFill) setClip(clip_);
 }
@@ -926,7 +952,7 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
             const int sx1 = roundPx((u1 - float(i)) * float(pic.width));
             const SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
             const SDL_Rect d = snap(dstX(u0), dstY(v1), dstX(u1), dstY(v0));
-            if (d.w > 0 && d.h > 0) SDL_RenderCopy(renderer_, tex, &src, &d);
+            if (d.w > 0 && d.h > 0) ops_->copy(tex, &src, d);
         }
     }
 }
@@ -958,7 +984,7 @@ void SdlPresenter::drawText(const Node& node, const Text& text, float alpha) {
     const float y = (box.y0 + box.y1 - float(label->h)) * 0.5f;
     const SDL_Rect d{roundPx(x), roundPx(y), label->w, label->h};
     SDL_SetTextureAlphaMod(label->texture, a);
-    SDL_RenderCopy(renderer_, label->texture, nullptr, &d);
+    ops_->copy(label->texture, nullptr, d);
 }
 
 void SdlPresenter::drawArmature(const Node& node, const Armature& armature, float alpha) {
@@ -970,12 +996,22 @@ void SdlPresenter::drawArmature(const Node& node, const Armature& armature, floa
 }
 
 void SdlPresenter::draw(const Scene& scene) {
-    render(scene);
-    SDL_RenderPresent(renderer_);
+    // A window keeps its last frame when nothing in it changed (a still screen between the moments
+    // its creatures change pose); the browser's canvas is left to draw every frame.
+#ifdef __EMSCRIPTEN__
+    const bool mayKeep = false;
+#else
+    const bool mayKeep = window_ != nullptr;
+#endif
+    lastShown_ = render(scene, mayKeep);
+    if (lastShown_) {
+        SDL_RenderPresent(renderer_);
+        ++presents_;
+    }
 }
 
 void SdlPresenter::saveScreenshot(const Scene& scene, const std::filesystem::path& file) {
-    render(scene);
+    render(scene, false);
     SDL_Surface* shot = surface_;
     if (surface_) {
         SDL_RenderFlush(renderer_);

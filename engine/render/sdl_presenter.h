@@ -26,6 +26,7 @@ struct SDL_Rect;
 namespace engine {
 
 class ArmatureRenderer;
+class DrawList;
 class SdlWindow;
 class Image;
 class RawImage;
@@ -71,6 +72,11 @@ public:
 
     /// Offscreen: a pixel of the last drawn frame (ARGB8888, y down); 0 outside or in window mode.
     uint32_t pixel(int x, int y) const;
+    /// Window mode: whether the last draw presented a frame; false when it left the frame already up
+    /// (nothing in it changed).
+    bool presented() const { return lastShown_; }
+    /// Frames presented so far.
+    uint64_t presents() const { return presents_; }
     /// How many times a label was rendered to a texture (the text cache's misses).
     uint64_t textRenders() const;
     /// Labels currently held as textures.
@@ -80,7 +86,9 @@ private:
     struct PictureTexture;
 
     void release();
-    void render(const Scene& scene);
+    /// Draws the scene; false when `mayKeep` and the frame would be the one already drawn (then
+    /// nothing is drawn).
+    bool render(const Scene& scene, bool mayKeep);
     enum class Kind : uint8_t { Other, Group, Mask, Image, RawImage, Text, Armature };
     /// What the presenter does with a component, by its dynamic type.
     Kind kindOf(const Component& c);
@@ -142,6 +150,13 @@ private:
     PictureTexture* lastTexture_ = nullptr;
     std::unique_ptr<TextRenderer> text_;
     std::unique_ptr<ArmatureRenderer> armatures_;
+    std::unique_ptr<DrawList> ops_;    // this frame's draw calls, run once it is known to differ
+    std::unique_ptr<DrawList> shown_;  // the frame up now
+    uint64_t textureWork_ = 0;         // pictures uploaded and looks composed so far
+    uint64_t shownWork_ = 0;           // that and the text and armature caches' work at the frame up now
+    bool redrawNext_ = false;          // the window asked for a redraw
+    bool lastShown_ = true;
+    uint64_t presents_ = 0;
     uint64_t frame_ = 0;
 };
 

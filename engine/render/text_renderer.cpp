@@ -256,6 +256,7 @@ const TextRenderer::Label* TextRenderer::label(const Text& text, float pxPerUnit
                       e.colour == colour && e.outlineColour == outlineColour && e.bold == text.bold() &&
                       (!multiline || e.align == text.align());
     if (!same) {
+        ++changes_;
         // Only a new number in the same look is put together from glyphs: a look that changes (a
         // label being scaled) would otherwise render a set of glyphs per frame.
         const bool newNumber = !fresh && e.pxSize == px && e.outlinePx == outlinePx && e.colour == colour &&

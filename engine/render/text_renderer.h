@@ -43,6 +43,8 @@ public:
 
     /// Labels shaped by SDL_ttf (digit labels put together from cached glyphs do not count).
     uint64_t renders() const { return renders_; }
+    /// Labels made or changed (rendered or put together anew) so far.
+    uint64_t changes() const { return changes_; }
     size_t cached() const { return labels_.size(); }
 
     static constexpr uint64_t kKeepFrames = 5;
@@ -72,6 +74,7 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<Digits>> digits_;  // by look
     uint64_t frame_ = 0;
     uint64_t renders_ = 0;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace engine

@@ -13,9 +13,10 @@ public:
     explicit FramePacer(int refreshHz);
 
     /// Called after each present, at `nowUs`, with whether the frame just shown is still (see
-    /// Engine::stillFrames). Returns how long to sleep before the next frame starts, in
-    /// microseconds; call frameStarted once the sleep is over.
-    int64_t afterPresent(int64_t nowUs, bool still);
+    /// Engine::stillFrames) and whether it was presented at all (`shown` false: the window kept the
+    /// frame before, so nothing waited for the display). Returns how long to sleep before the next
+    /// frame starts, in microseconds; call frameStarted once the sleep is over.
+    int64_t afterPresent(int64_t nowUs, bool still, bool shown = true);
     void frameStarted(int64_t nowUs);
 
     /// Whether presents have been seen to wait for the display (known after the first frames).
