@@ -598,6 +598,7 @@ void SdlPresenter::render(const Scene& scene) {
     ++frame_;
     composedThisFrame_ = 0;
     lastPicture_ = nullptr;  // a picture may have been freed since the last frame
+    text_->useAssets(scene.engine().resources());
     updateViewport();
     setClip({});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
