@@ -5,6 +5,7 @@
 namespace engine {
 class Engine;
 class Node;
+class Text;
 }  // namespace engine
 
 namespace adsdk {
@@ -23,6 +24,7 @@ private:
     MediationSdk& sdk_;
     engine::Engine& engine_;
     engine::Ref<engine::Node> root_, strip_;
+    engine::Ref<engine::Text> words_[6];  // the logo's letter, advertiser, tagline, button, test mark, badge
 };
 
 }  // namespace adsdk
