@@ -134,6 +134,36 @@ TEST(Words, EveryWordAPlayerReadsHasAChineseFormAShippedFontDraws) {
         }
 }
 
+// Every rival's name, in either language, fits the board's name box as the row draws it.
+TEST(Words, EveryRivalsNameFitsTheBoardsNameBox) {
+    std::ifstream in(kAssets / "Prefabs/UI/EndUI.json");
+    const auto tree = nlohmann::json::parse(in);
+    const nlohmann::json* box = nullptr;
+    std::vector<const nlohmann::json*> open{&tree};
+    while (!open.empty() && !box) {
+        const nlohmann::json* n = open.back();
+        open.pop_back();
+        if (n->value("name", "") == "NameText") box = n;
+        if (n->contains("children"))
+            for (const auto& c : (*n)["children"]) open.push_back(&c);
+    }
+    ASSERT_NE(box, nullptr);
+    const nlohmann::json& spec = (*box)["components"][0];
+    const int width = (*box)["rect"]["size"][0].get<int>();
+    Labels labels;
+    engine::Text t;
+    t.setFontSize(spec["size"].get<int>());
+    t.setBold(spec.value("bold", true));
+    t.setOutline({0, 0, 0, 1}, spec.value("outlineWidth", 0.0f));
+    for (const char* file : {"PLACES.txt", "PLACES_cn.txt"})
+        for (const std::string& n : names(file)) {
+            t.setText(n);
+            const auto* l = labels->label(t, 1);
+            ASSERT_NE(l, nullptr) << n;
+            EXPECT_LE(l->w - 2 * l->outline, width) << file << ": \"" << n << "\" is wider than its box: " << l->w - 2 * l->outline;
+        }
+}
+
 // A Chinese word is drawn with the fallback font, not as the main font's boxes: two different
 // characters come out different (boxes would be alike), and with the main font's size and look.
 TEST(Words, ChineseIsDrawnWithTheFallbackFontAndLatinWithTheMain) {
