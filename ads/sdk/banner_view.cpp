@@ -69,14 +69,14 @@ void BannerView::refresh() {
     strip->get<engine::Image>()->setColor(shown->background);
     // In the game's language, which is settled before any banner shows.
     const char* advertiser = say(engine_, words::BannerAdvertiser);
-    const char* said[std::size(words_)] = {nullptr,
-                                           advertiser,
-                                           say(engine_, words::BannerTagline),
-                                           say(engine_, words::BannerOpen),
-                                           say(engine_, words::TestAd),
-                                           say(engine_, words::Ad)};
-    for (size_t i = 0; i < std::size(words_); ++i)
-        if (engine::Text* t = words_[i].get()) t->setText(i == 0 ? initial(advertiser) : std::string(said[i]));
+    const std::string said[kWords] = {initial(advertiser),
+                                      advertiser,
+                                      say(engine_, words::BannerTagline),
+                                      say(engine_, words::BannerOpen),
+                                      say(engine_, words::TestAd),
+                                      say(engine_, words::Ad)};
+    for (size_t i = 0; i < kWords; ++i)
+        if (engine::Text* t = words_[i].get()) t->setText(said[i]);
 }
 
 }  // namespace adsdk

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "ads/sdk/mediation_sdk.h"
 #include "engine/scene/object.h"
 
@@ -24,7 +26,8 @@ private:
     MediationSdk& sdk_;
     engine::Engine& engine_;
     engine::Ref<engine::Node> root_, strip_;
-    engine::Ref<engine::Text> words_[6];  // the logo's letter, advertiser, tagline, button, test mark, badge
+    static constexpr size_t kWords = 6;
+    engine::Ref<engine::Text> words_[kWords];  // the logo's letter, advertiser, tagline, button, test mark, badge
 };
 
 }  // namespace adsdk
