@@ -204,6 +204,24 @@ TEST(Words, ChineseIsDrawnWithTheFallbackFontAndLatinWithTheMain) {
     EXPECT_FALSE(pixels(labels, "广告").empty());
 }
 
+// A fallback font that is missing or not a font is an error naming the file.
+TEST(Words, ABrokenFallbackFontIsNamed) {
+    Labels labels(false);
+    const auto dir = std::filesystem::temp_directory_path() / "quorl_words_test";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "Broken.ttf") << "not a font";
+    for (const auto& file : {dir / "Broken.ttf", dir / "Missing.ttf"}) {
+        try {
+            labels->setFallbackFont(file);
+            ADD_FAILURE() << file << " was taken";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(labels->hasFallbackFont());
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // A template's Text takes the form for the language in force, its "text" otherwise.
 class LocalisedText : public quorl_test::EngineTest {};
 

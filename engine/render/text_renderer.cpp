@@ -165,6 +165,11 @@ struct TextRenderer::Fonts {
 
 void TextRenderer::setFallbackFont(const std::filesystem::path& file) {
     std::string bytes = readFont(file.string(), "");
+    // Opened once now, so a broken file is named here rather than failing a label later.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    TTF_Font* probe = rw ? TTF_OpenFontRW(rw, 1, 16) : nullptr;
+    if (!probe) throw AssetError(file.string() + ": not a font SDL_ttf can open (" + TTF_GetError() + ")");
+    TTF_CloseFont(probe);
     fonts_->closeAll();
     fonts_->fallbackBytes = std::move(bytes);
     digits_.clear();
