@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/sdk/sdk_words.h"
 #include "app/ads_commands.h"
 #include "app/game_glue.h"
 #include "app/host.h"
@@ -220,8 +221,9 @@ private:
         finger_.up();
         Node* countdown = adCountdown_.get(scene());
         const auto* label = countdown ? countdown->get<engine::Text>() : nullptr;
-        const bool rewarded = label && label->text().rfind("Reward", 0) == 0;
-        const bool earned = label && label->text() == "Reward earned";
+        // A rewarded ad's pill counts down to its reward; an interstitial's says it is an ad.
+        const bool rewarded = label && !label->text().empty() && !adsdk::words::Ad.is(label->text());
+        const bool earned = label && adsdk::words::RewardEarned.is(label->text());
         if (rewarded && o_.ads && !earned) {
             watchingAd_ = true;
             return;

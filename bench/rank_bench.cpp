@@ -3,7 +3,8 @@
 // climb left out; (b) the game's frame with the end screen drawn at 720 × 1280 into the software
 // renderer while it climbs, with the 50th and 99th percentile of frame time and the labels drawn
 // anew per frame (the player's rank and score change every frame; rows entering at the top bring
-// three new labels each).
+// three new labels each) and the heap allocations per frame, in English (0) and in Chinese (1:
+// the rivals' names drawn with the fallback font).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,8 +32,8 @@ using namespace quorl;
 
 class Climb {
 public:
-    Climb() {
-        eng_ = bench::startQuietRun();
+    explicit Climb(const char* language = nullptr) {
+        eng_ = bench::startQuietRun(language);
         // A run worth 2,200 places from the fresh install's rank: cut to 2231 − 45.
         SceneManager::Instance().playerScript->ex = 60 * 2200;
         GameTools::SetPlayerRank(2231);
@@ -87,13 +88,16 @@ void BM_RankStep(benchmark::State& state) {
 BENCHMARK(BM_RankStep)->Unit(benchmark::kMicrosecond);
 
 void BM_RankFrameDrawn(benchmark::State& state) {
-    Climb climb;
+    const bool chinese = state.range(0) == 1;
+    state.SetLabel(chinese ? "Chinese" : "English");
+    Climb climb(chinese ? "ChineseSimplified" : "English");
     engine::SdlPresenter presenter(engine::SdlPresenter::Mode::Offscreen, 720, 1280);
     presenter.attach(climb.eng());
     presenter.draw(climb.eng().scene());
     std::vector<double> ms;
     ms.reserve(1 << 16);
     const uint64_t rendersBefore = presenter.textRenders();
+    long allocations = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         if (!climb.end().IsRanking()) {
@@ -101,9 +105,11 @@ void BM_RankFrameDrawn(benchmark::State& state) {
             climb.restart();
             state.ResumeTiming();
         }
+        const long before = bench::gAllocations.load(std::memory_order_relaxed);
         const auto t0 = std::chrono::steady_clock::now();
         climb.eng().frame(16667);
         presenter.draw(climb.eng().scene());
+        allocations += bench::gAllocations.load(std::memory_order_relaxed) - before;
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         ++frames;
@@ -112,9 +118,10 @@ void BM_RankFrameDrawn(benchmark::State& state) {
     state.counters["p50_ms"] = ms[ms.size() / 2];
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
     state.counters["labels/frame"] = double(presenter.textRenders() - rendersBefore) / double(frames);
+    state.counters["allocs/frame"] = double(allocations) / double(frames);
     state.counters["budget_ms"] = 8.3;
 }
-BENCHMARK(BM_RankFrameDrawn)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RankFrameDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 

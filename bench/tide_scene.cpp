@@ -16,13 +16,14 @@ namespace bench {
 
 using namespace quorl;
 
-std::unique_ptr<engine::Engine> startQuietRun() {
+std::unique_ptr<engine::Engine> startQuietRun(const char* language) {
     engine::EngineConfig config{};
     config.assets = QUORL_SOURCE_ASSETS;
     config.quietLog = true;
     auto e = std::make_unique<engine::Engine>(config);
     registerGameComponents(*e);
     bindEngine(e.get());
+    if (language) e->platform().setLanguageName(language);
     QuorlGameManager::Instance().Init();
     SceneManager::Instance().Init();
     StartRunAt(1);

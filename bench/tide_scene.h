@@ -9,8 +9,9 @@ namespace bench {
 
 /// The game on an engine over the shipped assets, as a benchmark needs it: components registered,
 /// singletons bound, the launch's start-up and the play field set up, a quiet run at grade 1 under
-/// way. Unbind with `bindEngine(nullptr)` before the engine goes.
-std::unique_ptr<engine::Engine> startQuietRun();
+/// way, in `language` (the system language's name) when given. Unbind with `bindEngine(nullptr)`
+/// before the engine goes.
+std::unique_ptr<engine::Engine> startQuietRun(const char* language = nullptr);
 
 class Tide {
 public:

@@ -11,15 +11,21 @@
 
 namespace quorl {
 
+namespace {
+const std::string kNames = "Names/PLACES";
+}  // namespace
+
 QuorlGameManager::QuorlGameManager() {
     auto& res = eng().resources();
-    RandomNames = readNames(res.text("Names/PLACES"), res.file("Names/PLACES", ".txt").string());
-    AdsData = loadAdsData(res, "AdsData");
-    loadAdvertisementData(res, "AdvertisementData", AdvertisementData);
     const std::string& lang = eng().platform().languageName();
     IsChineseLanguage = lang == "ChineseSimplified" || lang == "ChineseTraditional" || lang == "Chinese";
     LanguageImageID = IsChineseLanguage ? "_cn" : "_en";
     res.setLocalisedSuffix(LanguageImageID);
+    // The rivals are named in the player's language where a list of such names is shipped.
+    const std::string names = res.exists(kNames + LanguageImageID, ".txt") ? kNames + LanguageImageID : kNames;
+    RandomNames = readNames(res.text(names), res.file(names, ".txt").string());
+    AdsData = loadAdsData(res, "AdsData");
+    loadAdvertisementData(res, "AdvertisementData", AdvertisementData);
     objDateInfo = loadObjDateInfo(res, "Prefabs/Data/ObjData");
     LevelDataInfo = loadLevelDataInfo(res, "Prefabs/Data/LevelData");
 }

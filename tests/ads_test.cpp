@@ -412,8 +412,8 @@ TEST_F(AdsTest, TheOverlayTakesAllInputAndItsCloseButtonWorks) {
     EXPECT_EQ(eng().modalRoot(), nullptr);
 }
 
-// Every product's card: its words, drawn at one pixel per canvas unit, fit their boxes, and the
-// creative is marked as a test ad without naming its unit.
+// Every product's card, in each language: its words, drawn at one pixel per canvas unit, fit their
+// boxes, and the creative is marked as a test ad without naming its unit.
 TEST_F(AdsTest, TheCardsWordsFitTheirBoxesAndTheAdIsMarkedAsATest) {
     initShell();
     ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
@@ -422,30 +422,36 @@ TEST_F(AdsTest, TheCardsWordsFitTheirBoxesAndTheAdIsMarkedAsATest) {
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     {
         engine::TextRenderer labels(renderer);
+        labels.setFallbackFont(eng().resources().file(engine::TextRenderer::kFallbackFont, ".ttf"));
         adsdk::AdOverlay overlay(readySdk(), eng());
-        for (int show = 0; show < 3; ++show) {
-            overlay.show(show == 0 ? adsdk::AdKind::Rewarded : adsdk::AdKind::Interstitial, "unit-4711");
-            frames(1);
-            engine::Node* root = eng().scene().findPath("AdOverlay");
-            ASSERT_NE(root, nullptr);
-            bool marked = false;
-            std::vector<engine::Node*> open{root};
-            while (!open.empty()) {
-                engine::Node* n = open.back();
-                open.pop_back();
-                for (engine::Node* c : n->children()) open.push_back(c);
-                const auto* t = n->get<engine::Text>();
-                if (!t || t->text().empty()) continue;
-                SCOPED_TRACE(n->name() + ": " + t->text());
-                EXPECT_EQ(t->text().find("4711"), std::string::npos);
-                marked |= t->text() == "Test ad";
-                const auto* label = labels.label(*t, 1);
-                ASSERT_NE(label, nullptr);
-                EXPECT_LE(label->w - 2 * label->outline, int(n->rectSize().x));
-                EXPECT_LE(label->h - 2 * label->outline, int(n->rectSize().y) + 4);
+        for (const char* language : {"_en", "_cn"})
+            for (int show = 0; show < 3; ++show) {
+                SCOPED_TRACE(language);
+                eng().resources().setLocalisedSuffix(language);
+                overlay.show(show == 0 ? adsdk::AdKind::Rewarded : adsdk::AdKind::Interstitial, "unit-4711");
+                overlay.setCountdown(show == 0 ? 15'000'000 : 0);
+                frames(1);
+                engine::Node* root = eng().scene().findPath("AdOverlay");
+                ASSERT_NE(root, nullptr);
+                bool marked = false;
+                std::vector<engine::Node*> open{root};
+                while (!open.empty()) {
+                    engine::Node* n = open.back();
+                    open.pop_back();
+                    for (engine::Node* c : n->children()) open.push_back(c);
+                    const auto* t = n->get<engine::Text>();
+                    if (!t || t->text().empty()) continue;
+                    SCOPED_TRACE(n->name() + ": " + t->text());
+                    EXPECT_EQ(t->text().find("4711"), std::string::npos);
+                    EXPECT_EQ(labels.missingGlyph(t->text(), t->bold()), 0u);
+                    marked |= t->text() == (language[1] == 'c' ? "测试广告" : "Test ad");
+                    const auto* label = labels.label(*t, 1);
+                    ASSERT_NE(label, nullptr);
+                    EXPECT_LE(label->w - 2 * label->outline, int(n->rectSize().x));
+                    EXPECT_LE(label->h - 2 * label->outline, int(n->rectSize().y) + 4);
+                }
+                EXPECT_TRUE(marked);
             }
-            EXPECT_TRUE(marked);
-        }
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);

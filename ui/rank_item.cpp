@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/asset_error.h"
+#include "shell/words.h"
 #include "ui/end_ui.h"
 #include "ui/global_canvas.h"
 
@@ -42,7 +43,7 @@ void RankItem::SetValue(const RankValuePtr& rankValue) {
     if (!rankValue) return;
     RankText->setText(std::to_string(rankValue->RankIndex));
     if (IsPlayer) {
-        NameText->setText("You");
+        NameText->setText(Say(words::You));
         node().setSiblingIndex(rankValue->RankIndex > 5 ? 5 : rankValue->RankIndex + 2);
     } else {
         NationImage->setPicture(rankValue->NationImage);

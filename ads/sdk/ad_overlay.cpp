@@ -1,6 +1,7 @@
 #include "ads/sdk/ad_overlay.h"
 
 #include "ads/sdk/sdk_ui.h"
+#include "ads/sdk/sdk_words.h"
 #include "engine/engine.h"
 
 namespace adsdk {
@@ -9,21 +10,6 @@ using namespace ui;
 using engine::Vec2;
 
 namespace {
-// Made-up products, so the ad looks like an ad without being anybody's.
-struct Product {
-    const char* name;
-    const char* tagline;
-    const char* action;
-    engine::Color top, bottom, accent;
-};
-constexpr Product kProducts[] = {
-    {"Fizzleberry", "Sparkling berry water.\nZero sugar, all fizz.", "GET 20% OFF", rgb(255, 110, 150),
-     rgb(120, 40, 160), rgb(255, 214, 64)},
-    {"Pocket Loom", "Knit a scarf in a week\nwith five-minute lessons.", "INSTALL", rgb(64, 196, 170),
-     rgb(24, 80, 120), rgb(255, 160, 64)},
-    {"Comet Kart", "Race your friends across\nthe rings of Saturn.", "PLAY FREE", rgb(90, 140, 255),
-     rgb(20, 24, 72), rgb(120, 255, 160)},
-};
 constexpr float kCloseSize = 112;
 }  // namespace
 
@@ -70,7 +56,7 @@ void AdOverlay::build() {
     tagline_ = &text(rectNode(scene, "Tagline", &card, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 76}, {0, -600}), "",
                      25, rgb(80, 84, 100), false, engine::TextAlign::Left);
     engine::Node& stars = rectNode(scene, "Rating", &card, {0, 1}, {1, 1}, {0.5f, 1}, {-60, 44}, {0, -680});
-    text(stars, "★★★★★  4.8  ·  120k ratings", 26, rgb(240, 170, 30), true, engine::TextAlign::Left);
+    rating_ = &text(stars, "", 26, rgb(240, 170, 30), true, engine::TextAlign::Left);
 
     engine::Node& actionNode =
         rectNode(scene, "Action", &card, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {540, 110}, {0, 40});
@@ -84,7 +70,7 @@ void AdOverlay::build() {
     auto& markBg = image(mark, rgb(0, 0, 0, 0.45f));
     markBg.setPicture(engine_.resources().tryPicture("Art/UI/panel"));
     markBg.setSliceBorder(16);
-    text(fill(scene, "Label", mark), "Test ad", 22, rgb(255, 255, 255), true);
+    testMark_ = &text(fill(scene, "Label", mark), "", 22, rgb(255, 255, 255), true);
 
     // Top right: the countdown pill and the close button.
     engine::Node& pill = rectNode(scene, "CountdownPill", &root, {1, 1}, {1, 1}, {1, 1}, {290, 72},
@@ -106,17 +92,22 @@ void AdOverlay::show(AdKind kind, const std::string&) {
     if (!root_) build();
     kind_ = kind;
     const Product& p = kProducts[shows_++ % std::size(kProducts)];
+    const bool cn = chinese(engine_);
+    const auto in = [cn](const Words& w) { return cn ? w.cn : w.en; };
     auto* art = art_.get();
     art->child(0)->get<engine::Image>()->setColor(p.top);
     art->child(1)->get<engine::Image>()->setColor(p.bottom);
     engine::Node* disc = art->child(2);
     disc->get<engine::Image>()->setColor(p.accent);
-    disc->find("Initial")->get<engine::Text>()->setText(std::string(1, p.name[0]));
-    product_->setText(p.name);
-    tagline_->setText(p.tagline);
-    action_->setText(p.action);
+    disc->find("Initial")->get<engine::Text>()->setText(initial(in(p.name)));
+    product_->setText(in(p.name));
+    tagline_->setText(in(p.tagline));
+    action_->setText(in(p.action));
     action_->node().parent()->get<engine::Image>()->setColor(p.bottom);
-    kindLabel_->setText(kind == AdKind::Rewarded ? "Sponsored · watch to earn your reward" : "Sponsored");
+    kindLabel_->setText(in(kind == AdKind::Rewarded ? words::SponsoredRewarded : words::Sponsored));
+    rating_->setText(in(words::Rating));
+    testMark_->setText(in(words::TestAd));
+    shownSeconds_ = -1;
     root_->setActive(true);
 }
 
@@ -126,14 +117,16 @@ void AdOverlay::hide() {
 
 void AdOverlay::setCountdown(int64_t leftUs) {
     if (!countdown_) return;
-    if (kind_ != AdKind::Rewarded) {
-        countdown_->setText("Ad");
-        return;
-    }
-    if (leftUs > 0)
-        countdown_->setText("Reward in " + std::to_string((leftUs + 999999) / 1000000));
+    // Called every frame: the words change only when the whole seconds do.
+    const int64_t seconds = kind_ != AdKind::Rewarded ? -2 : leftUs > 0 ? (leftUs + 999999) / 1000000 : 0;
+    if (seconds == shownSeconds_) return;
+    shownSeconds_ = seconds;
+    if (seconds == -2)
+        countdown_->setText(say(engine_, words::Ad));
+    else if (seconds > 0)
+        countdown_->setText(rewardIn(engine_, seconds));
     else
-        countdown_->setText("Reward earned");
+        countdown_->setText(say(engine_, words::RewardEarned));
 }
 
 }  // namespace adsdk

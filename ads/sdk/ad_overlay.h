@@ -30,10 +30,11 @@ private:
     MediationSdk& sdk_;
     engine::Engine& engine_;
     engine::Ref<engine::Node> root_;
-    engine::Ref<engine::Text> countdown_, product_, tagline_, kindLabel_, action_;
+    engine::Ref<engine::Text> countdown_, product_, tagline_, kindLabel_, action_, rating_, testMark_;
     engine::Ref<engine::Node> art_;
     AdKind kind_ = AdKind::Interstitial;
     unsigned shows_ = 0;
+    int64_t shownSeconds_ = -1;  // what the countdown says: seconds left, 0 earned, -2 an ad's mark
 };
 
 }  // namespace adsdk

@@ -1,10 +1,13 @@
 #pragma once
+#include <cstddef>
+
 #include "ads/sdk/mediation_sdk.h"
 #include "engine/scene/object.h"
 
 namespace engine {
 class Engine;
 class Node;
+class Text;
 }  // namespace engine
 
 namespace adsdk {
@@ -23,6 +26,8 @@ private:
     MediationSdk& sdk_;
     engine::Engine& engine_;
     engine::Ref<engine::Node> root_, strip_;
+    static constexpr size_t kWords = 6;
+    engine::Ref<engine::Text> words_[kWords];  // the logo's letter, advertiser, tagline, button, test mark, badge
 };
 
 }  // namespace adsdk

@@ -615,6 +615,7 @@ bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
     composedThisFrame_ = 0;
     ops_->reset();
     lastPicture_ = nullptr;  // a picture may have been freed since the last frame
+    text_->useAssets(scene.engine().resources());
     updateViewport();
     setClip({});
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

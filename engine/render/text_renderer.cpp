@@ -11,6 +11,7 @@
 
 #include "engine/core/asset_error.h"
 #include "engine/resources/capped_file.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 
@@ -23,13 +24,29 @@ constexpr size_t kMaxFonts = 32;
 // cost most of the browser build's start-up.
 constexpr size_t kMaxFontBytes = size_t(64) << 20;
 
-std::string readFont(const std::string& path) {
+std::string readFont(const std::string& path,
+                     const char* hint = " (install fonts-dejavu-core or set QUORL_FONT)") {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw AssetError(path + ": font file not found (install fonts-dejavu-core or set QUORL_FONT)");
+    if (!std::filesystem::is_regular_file(path, ec)) throw AssetError(path + ": font file not found" + hint);
     std::string s = readCappedFile(path, kMaxFontBytes, "font file");
     if (s.empty()) throw AssetError(path + ": font file is empty");
     return s;
+}
+
+// The code point at s[i], i moved past it; a malformed sequence is U+FFFD (its lead byte skipped).
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+    const uint8_t lead = uint8_t(s[i++]);
+    if (lead < 0x80) return lead;
+    const size_t n = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
+    if (n == 0 || i + n > s.size()) return 0xFFFD;
+    char32_t c = lead & (0x3F >> n);
+    for (size_t k = 0; k < n; ++k) {
+        const uint8_t b = uint8_t(s[i + k]);
+        if ((b & 0xC0) != 0x80) return 0xFFFD;
+        c = c << 6 | (b & 0x3F);
+    }
+    i += n;
+    return c;
 }
 
 uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
@@ -96,8 +113,10 @@ struct TextRenderer::Digits {
 };
 
 struct TextRenderer::Fonts {
-    std::string boldBytes, regularBytes;  // font files held in memory, opened at any size
-    std::map<std::pair<bool, int>, TTF_Font*> open;
+    enum Face { Bold, Regular, FallbackBold, FallbackRegular };
+    // Font files held in memory, opened at any size; the fallback's one face is emboldened for bold.
+    std::string boldBytes, regularBytes, fallbackBytes;
+    std::map<std::pair<Face, int>, TTF_Font*> open;
 
     Fonts() {
         if (const char* custom = std::getenv("QUORL_FONT"); custom && *custom) {
@@ -117,18 +136,61 @@ struct TextRenderer::Fonts {
         open.clear();
     }
 
-    TTF_Font* get(bool bold, int pxSize) {
-        const auto k = std::make_pair(bold, pxSize);
+    TTF_Font* get(Face face, int pxSize) {
+        const auto k = std::make_pair(face, pxSize);
         if (auto it = open.find(k); it != open.end()) return it->second;
         if (open.size() >= kMaxFonts) closeAll();  // sizes churn while a label is scaled; start over
-        const std::string& bytes = bold ? boldBytes : regularBytes;
+        const std::string& bytes = face == Bold ? boldBytes : face == Regular ? regularBytes : fallbackBytes;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pxSize) : nullptr;
         if (!f) throw AssetError(std::string("cannot open the font: ") + TTF_GetError());
+        if (face == FallbackBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
         open.emplace(k, f);
         return f;
     }
+    TTF_Font* main(bool bold, int pxSize) { return get(bold ? Bold : Regular, pxSize); }
+
+    // The main font when it has every character of `s`, else the fallback (when there is one).
+    TTF_Font* pick(std::string_view s, bool bold, int pxSize) {
+        TTF_Font* f = main(bold, pxSize);
+        if (fallbackBytes.empty()) return f;
+        for (size_t i = 0; i < s.size();) {
+            const char32_t c = nextCodePoint(s, i);
+            if (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c)))
+                return get(bold ? FallbackBold : FallbackRegular, pxSize);
+        }
+        return f;
+    }
 };
+
+void TextRenderer::setFallbackFont(const std::filesystem::path& file) {
+    std::string bytes = readFont(file.string(), "");
+    // Opened once now, so a broken file is named here rather than failing a label later.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    TTF_Font* probe = rw ? TTF_OpenFontRW(rw, 1, 16) : nullptr;
+    if (!probe) throw AssetError(file.string() + ": not a font SDL_ttf can open (" + TTF_GetError() + ")");
+    TTF_CloseFont(probe);
+    fonts_->closeAll();
+    fonts_->fallbackBytes = std::move(bytes);
+    digits_.clear();
+}
+
+void TextRenderer::useAssets(const Resources& res) {
+    if (res.root() == assetsRoot_) return;  // a comparison per frame, no allocation
+    assetsRoot_ = res.root();
+    if (res.exists(kFallbackFont, ".ttf")) setFallbackFont(res.file(kFallbackFont, ".ttf"));
+}
+
+bool TextRenderer::hasFallbackFont() const { return !fonts_->fallbackBytes.empty(); }
+
+char32_t TextRenderer::missingGlyph(std::string_view text, bool bold) {
+    TTF_Font* f = fonts_->pick(text, bold, 32);
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = nextCodePoint(text, i);
+        if (c == 0xFFFD || (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c)))) return c;
+    }
+    return 0;
+}
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer), fonts_(std::make_unique<Fonts>()) {}
 
@@ -151,7 +213,7 @@ TextRenderer::Digits& TextRenderer::digits(const Entry& e) {
     auto& slot = digits_[look];
     slot = std::make_unique<Digits>();
     Digits& d = *slot;
-    TTF_Font* f = fonts_->get(e.bold, e.pxSize);
+    TTF_Font* f = fonts_->main(e.bold, e.pxSize);
     const SDL_Color fill{uint8_t(e.colour >> 16), uint8_t(e.colour >> 8), uint8_t(e.colour), 255};
     const SDL_Color edge{uint8_t(e.outlineColour >> 24), uint8_t(e.outlineColour >> 16),
                          uint8_t(e.outlineColour >> 8), uint8_t(e.outlineColour)};
@@ -211,7 +273,7 @@ bool TextRenderer::composeDigits(Entry& e, const Text& text) {
 bool TextRenderer::renderInto(Entry& e, const Text& text) {
     ++renders_;
     freeEntry(e);
-    TTF_Font* f = fonts_->get(e.bold, e.pxSize);
+    TTF_Font* f = fonts_->pick(text.text(), e.bold, e.pxSize);
     const Color& c = text.color();
     SDL_Surface* fill = renderSurface(text, f, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
     if (!fill) return false;

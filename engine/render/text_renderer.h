@@ -3,10 +3,14 @@
 // same: a label is rendered again only when its text, pixel size, colours or weight change. A label
 // of digits alone (a score, a countdown: numbers that may change every frame) is put together from
 // glyphs rendered once per look, into pixels and a texture it keeps, so a new number shapes no text.
+// A label holding a character the main font lacks (Chinese, say) is drawn whole with the fallback
+// font, when one is given: one face per label keeps its letters of one design and its metrics whole.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/ui/widgets.h"
@@ -16,6 +20,8 @@ struct SDL_Texture;
 struct SDL_Surface;
 
 namespace engine {
+
+class Resources;
 
 class TextRenderer {
 public:
@@ -33,6 +39,19 @@ public:
     ~TextRenderer();
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
+
+    /// The font for labels with characters the main font lacks; a file that is missing or empty is
+    /// an AssetError naming it. Without one such labels draw the main font's boxes.
+    void setFallbackFont(const std::filesystem::path& file);
+    /// The resource path of the fallback font an assets folder may ship (".ttf").
+    static constexpr const char* kFallbackFont = "Fonts/Fallback";
+    /// Takes the fallback font from `res` if it ships one; looks once per assets folder (each frame's
+    /// drawing calls it).
+    void useAssets(const Resources& res);
+    bool hasFallbackFont() const;
+    /// The first character of `text` (UTF-8) that the font chosen for it lacks, 0 when it has them all
+    /// (bad UTF-8 counts as U+FFFD).
+    char32_t missingGlyph(std::string_view text, bool bold);
 
     /// The label for `text` drawn at `pxPerUnit` pixels per canvas unit; nullptr for empty text.
     const Label* label(const Text& text, float pxPerUnit);
@@ -75,6 +94,7 @@ private:
     uint64_t frame_ = 0;
     uint64_t renders_ = 0;
     uint64_t changes_ = 0;
+    std::filesystem::path assetsRoot_;  // the folder useAssets looked in
 };
 
 }  // namespace engine

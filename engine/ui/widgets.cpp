@@ -77,6 +77,12 @@ void Text::load(const Fields& f) {
     Graphic::load(f);
     raycast_ = f.boolean("raycast", false);
     text_ = f.string("text", "");
+    // "localisedText": {"_cn": "..."}: the form for the language whose picture suffix is in force.
+    if (f.has("localisedText")) {
+        const Fields forms = f.object("localisedText");
+        const std::string& suffix = engine().resources().localisedSuffix();
+        if (!suffix.empty() && forms.has(suffix)) text_ = forms.string(suffix);
+    }
     size_ = f.integer("size", size_);
     if (size_ <= 0 || size_ > 400) f.fail("size", "expected a font size from 1 to 400");
     outline_ = f.color("outline", outline_);

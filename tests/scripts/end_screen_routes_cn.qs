@@ -1,5 +1,5 @@
 # The end screen in Chinese on each route, before and during the climb: the score, the best result, the
-# board with its rows inside the panel and the player's row held above the stream of rivals.
+# board with its rows inside the panel and the player's row (你) held above the stream of rivals.
 ad-sim fill 0
 start 10
 quiet
@@ -15,6 +15,7 @@ contact 1
 contact 1
 contact 1
 expect-state /end/isRank false
+expect-text ScrollView/Viewport/Content/Player/NameText 你
 wait 0.5
 screenshot end_cn_route1.png
 click BackBut
