@@ -87,7 +87,7 @@ void EndUI::Open() {
     // Beating a result stored before: a first run's score sets the record without a fanfare.
     if (best > 0 && best < ex) {
         NewBest.Play(true);
-        AudioManager::Instance().Play("NewBest");
+        AudioManager::Instance().PlayUnvaried("NewBest");
     } else {
         NewBest.Stop();
     }

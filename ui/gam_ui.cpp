@@ -112,14 +112,14 @@ void GamUI::StopMoments() {
 void GamUI::LevelUp() {
     StartGradeMoment.Stop();
     LevelUpMoment.Play();
-    AudioManager::Instance().Play("LevelUp");
+    AudioManager::Instance().PlayUnvaried("LevelUp");
 }
 
 void GamUI::ShowStartGrade(int grade) {
     LevelUpMoment.Stop();
     StartGradeText->setText(std::to_string(grade));
     StartGradeMoment.Play();
-    AudioManager::Instance().Play("StartGrade");
+    AudioManager::Instance().PlayUnvaried("StartGrade");
 }
 
 const char* GamUI::Moment() const {

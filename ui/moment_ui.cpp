@@ -28,7 +28,7 @@ void MomentUI::Close() {
 void MomentUI::Unlocked() {
     GlobalCanvas::Instance().OpenUI(Name, UILayer::Top);
     unlocked.Play(false, [this] { node().setActive(false); });
-    AudioManager::Instance().Play("Unlock");
+    AudioManager::Instance().PlayUnvaried("Unlock");
 }
 
 void MomentUI::PutAway() { unlocked.Stop(); }
