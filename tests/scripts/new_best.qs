@@ -1,6 +1,7 @@
 # The end screen: "NEW BEST!" pops in beside the score with its sound when the run beats the best
 # stored before it, and stays with the score; Continue works while it shows. A first result (no
-# best yet) and a run that does not beat the best show none.
+# best yet) and a run that does not beat the best show none. No ads fill, so no interstitial follows.
+ad-sim fill 0
 start 1
 quiet
 wait 1
@@ -32,7 +33,9 @@ expect-pref BestResult 3
 wait 2
 expect-active EndUI/Value/NewBest true
 click BackBut
-expect-state /end/isRank true
+wait 3
+expect-active StartUI true
+expect-active EndUI false
 
 start 1
 quiet
