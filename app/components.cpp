@@ -11,6 +11,7 @@
 #include "ui/end_ui.h"
 #include "ui/gam_ui.h"
 #include "ui/main_menu_ui.h"
+#include "ui/moment_ui.h"
 #include "ui/pause_ui.h"
 #include "ui/rank_item.h"
 #include "ui/recur_ui.h"
@@ -32,6 +33,7 @@ void registerGameComponents(engine::Engine& e) {
     r.add<BootScreenUI>("BootScreenUI");
     r.add<MainMenuUI>("MainMenuUI");
     r.add<EndUI>("EndUI");
+    r.add<MomentUI>("MomentUI");
     r.add<RankItem>("RankItem");
     r.add<PropMaxGrade>("PropMaxGrade");
     r.add<PropUPEX>("PropUPEX");

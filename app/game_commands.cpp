@@ -72,6 +72,19 @@ void printSounds(std::ostream& out) {
     }
 }
 
+void expectSound(const std::string& name, bool played) {
+    std::string heard;
+    bool found = false;
+    if (AudioManager::Exists())
+        for (const auto& p : AudioManager::Instance().TakePlayed()) {
+            found = found || p.name == name;
+            heard += (heard.empty() ? "" : ", ") + p.name;
+        }
+    if (found != played)
+        throw ScriptError((played ? "no sound '" : "the sound '") + name +
+                          "' was played (heard: " + (heard.empty() ? "nothing" : heard) + ")");
+}
+
 void printHaptics(Host& host, std::ostream& out) {
     for (const auto& h : host.engine().platform().takeHaptics()) out << h << '\n';
 }

@@ -21,6 +21,9 @@ void contactProp(Host& host, const std::string& kind);
 void openScreen(Host& host, const std::string& name);
 /// "name volume pitch" per sound played since the last call.
 void printSounds(std::ostream& out);
+/// Fails unless the sound `name` was played (or, `played` false, unless it was not) since the last
+/// `sounds` or sound check; the sounds played meanwhile are taken, as `sounds` takes them.
+void expectSound(const std::string& name, bool played);
 /// One line per vibration or haptic since the last call.
 void printHaptics(Host& host, std::ostream& out);
 /// The show probabilities in force, as one JSON array.

@@ -348,6 +348,8 @@ const std::map<std::string, Runner>& runners() {
             {"prop", [](Context& c, const Args& a) { contactProp(c.host, a[0]); }},
             {"open-ui", [](Context& c, const Args& a) { openScreen(c.host, a[0]); }},
             {"sounds", [](Context& c, const Args&) { printSounds(c.out); }},
+            {"expect-sound", [](Context&, const Args& a) { expectSound(a[0], true); }},
+            {"expect-no-sound", [](Context&, const Args& a) { expectSound(a[0], false); }},
             {"haptics", [](Context& c, const Args&) { printHaptics(c.host, c.out); }},
             // The ads.
             {"ads", [](Context& c, const Args&) { printAds(c.host, c.out); }},

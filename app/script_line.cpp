@@ -114,6 +114,8 @@ const std::vector<CommandSyntax>& scriptCommands() {
         {"prop", "prop KIND", 1, 1, {}},
         {"open-ui", "open-ui NAME", 1, 1, {}},
         {"sounds", "sounds", 0, 0, {}},
+        {"expect-sound", "expect-sound NAME", 1, 1, {}},
+        {"expect-no-sound", "expect-no-sound NAME", 1, 1, {}},
         {"haptics", "haptics", 0, 0, {}},
         {"ads", "ads", 0, 0, {}},
         {"ad-play", "ad-play NAME", 1, 1, {}},

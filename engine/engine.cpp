@@ -104,6 +104,7 @@ void Engine::frame(int64_t realDeltaUs) {
             pointer_.press(*modal, platform_.screenToWorld(input_.pressPosition()));
         if (input_.releasedThisFrame())
             pointer_.release(*modal, platform_.screenToWorld(input_.releasePosition()));
+        pointer_.keys(*modal, input_);
         scene_->flushDestroyed();
         platform_.reapLaunched();
         return;

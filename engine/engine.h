@@ -7,9 +7,10 @@
 //   0. the presentation clock advances by the frame's real time and the presentation tickers run
 //      (a platform service's timers), whether or not the game is paused;
 //   1. input is latched and UI presses and clicks are dispatched. While a modal root is up (a
-//      full-screen overlay of a platform service) the game is paused: input goes to that subtree only,
-//      deferred destroys are freed, and the frame ends here; no later step runs and neither clock
-//      the game reads advances;
+//      full-screen overlay of a platform service) the game is paused: input goes to that subtree only
+//      (a key that went down clicks the subtree's button bound to it, Button::key), deferred
+//      destroys are freed, and the frame ends here; no later step runs and neither clock the game
+//      reads advances;
 //   1b. where worker jobs run on the main thread (the browser), those started before this frame
 //      run; then the main-thread queue (mainThread()): the events and continuations other threads
 //      and the platform services posted since the last drain (service events, task continuations)

@@ -10,6 +10,7 @@
 #include "shell/quorl_game_manager.h"
 #include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
+#include "ui/moment_ui.h"
 
 namespace quorl {
 
@@ -97,7 +98,11 @@ void PlayerScript::Kill(int _ex) {
     IsPlay = false;
     SceneManager::Instance().End();
     GlobalCanvas::Instance().OpenUI("EndUI", UILayer::Middle);
-    GameTools::SetNowLevelUnlock(GameTools::PlayRoute() + 1);
+    const int next = GameTools::PlayRoute() + 1;
+    const bool opens = next == 2 && !GameTools::GetNowLevelUnlock(2);  // the menu offers routes 1 and 2
+    GameTools::SetNowLevelUnlock(next);
+    if (opens)
+        if (auto* moments = MomentUI::Find()) moments->Unlocked();
 }
 
 void PlayerScript::UpGrade(int G) {
@@ -108,6 +113,7 @@ void PlayerScript::UpGrade(int G) {
     auto& store = eng().store();
     if (grade == 4 && store.get(GameTools::RateInterfaceOneKey, 0) == 0)
         store.set(GameTools::RateInterfaceOneKey, 1);
+    if (auto* hud = GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle)) hud->LevelUp();
     if (IsUPGrade) return;
     GetNewMode(G);
     AudioManager::Instance().Play("UpGroud");

@@ -49,11 +49,21 @@ void AudioManager::Play(const std::string& name) {
     auto& rnd = eng().random();
     const float v = s->volume * (1 + rnd.range(-s->volumeVariance / 2, s->volumeVariance / 2));
     const float p = s->pitch * (1 + rnd.range(-s->pitchVariance / 2, s->pitchVariance / 2));
-    s->source->setVolume(v);
-    s->source->setPitch(p);
-    s->source->play();
+    Start(*s, name, v, p);
+}
+
+void AudioManager::PlayUnvaried(const std::string& name) {
+    Sound* s = Find(name);
+    if (!s || !soundFxOn_) return;
+    Start(*s, name, s->volume, s->pitch);
+}
+
+void AudioManager::Start(Sound& s, const std::string& name, float volume, float pitch) {
+    s.source->setVolume(volume);
+    s.source->setPitch(pitch);
+    s.source->play();
     if (played_.size() >= 4096) played_.erase(played_.begin());
-    played_.push_back({name, v, p});
+    played_.push_back({name, volume, pitch});
 }
 
 void AudioManager::Pause(const std::string& name) {

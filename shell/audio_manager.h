@@ -32,6 +32,9 @@ public:
     /// Plays `sound` unless its switch is off: the music "BG" follows SetSound, every other sound
     /// (the effects) follows SetSoundFx; a sound not played is not listed by TakePlayed either.
     void Play(const std::string& sound);
+    /// Plays an effect as Play does but at its authored volume and pitch, drawing nothing from the
+    /// game's generator: a flourish over the play must not change what the game draws next.
+    void PlayUnvaried(const std::string& sound);
     void Pause(const std::string& sound);
     void Stop(const std::string& sound);
     /// true plays the background music "BG", false pauses it; while off, Play("BG") plays nothing.
@@ -51,6 +54,7 @@ public:
 
 private:
     Sound* Find(const std::string& name);
+    void Start(Sound& s, const std::string& name, float volume, float pitch);
     std::vector<Played> played_;
     bool musicOn_ = true;
     bool soundFxOn_ = true;

@@ -528,6 +528,44 @@ TEST_F(AdsTest, TheDebuggerListsTheWaterfallsAndPausesTheGame) {
     EXPECT_GT(eng().time().gameUs(), game);
 }
 
+// The debugger (a development build's) or an ad opening over the game's own modal root, its pause
+// screen, covers it and gives it back on closing, so the pause still holds the game after.
+TEST_F(AdsTest, TheDebuggerAndAnAdGiveBackTheGamesModalRoot) {
+    initShell();
+    auto& sdk = readySdk();
+    AdsController::Instance().LoadAds("reward");
+    frames(31);
+    engine::Node& pause = eng().scene().create("Pause", nullptr);
+    eng().setModalRoot(&pause);
+    sdk.ShowMediationDebugger();
+    EXPECT_EQ(eng().modalRoot(), eng().scene().findPath("MediationDebugger"));
+    sdk.CloseMediationDebugger();
+    EXPECT_EQ(eng().modalRoot(), &pause);
+    sdk.CloseMediationDebugger();
+    EXPECT_EQ(eng().modalRoot(), &pause) << "closing twice keeps it";
+
+    sdk.ShowMediationDebugger();
+    AdsCenter::Instance().PlayReward({});
+    ASSERT_TRUE(sdk.showing());
+    EXPECT_EQ(eng().modalRoot(), eng().scene().findPath("AdOverlay"));
+    sdk.CloseMediationDebugger();
+    EXPECT_EQ(eng().modalRoot(), eng().scene().findPath("AdOverlay")) << "the ad stays on top";
+    engine::Node* close = eng().scene().findPath("AdOverlay/AdClose");
+    const auto r = close->worldRect();
+    eng().input().pointerDown(eng().platform().worldToScreen(r.min + r.size * 0.5f));
+    eng().input().pointerUp();
+    frames(2);
+    EXPECT_FALSE(sdk.showing());
+    EXPECT_EQ(eng().modalRoot(), &pause);
+
+    // A covered root that went away meanwhile is not brought back.
+    sdk.ShowMediationDebugger();
+    pause.destroy();
+    frames(1);
+    sdk.CloseMediationDebugger();
+    EXPECT_EQ(eng().modalRoot(), nullptr);
+}
+
 TEST_F(AdsTest, KnobsRejectValuesOutOfRange) {
     adsdk::Knobs k;
     adsdk::setKnob(k, "fill", 0.25);

@@ -292,6 +292,7 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         {"Art/UI/Screens/icon_settings", 64, 64}, {"Art/UI/Screens/icon_pause", 64, 64},
         {"Art/UI/Screens/icon_back", 64, 64},     {"Art/UI/Screens/lock", 64, 64},
         {"Art/UI/Screens/shade", 16, 16},
+        {"Art/UI/Screens/burst", 256, 256},
     };
     for (const Case& c : fixed) {
         SCOPED_TRACE(c.path);
@@ -331,6 +332,10 @@ TEST(ScreenArtTest, EveryPictureIsThereAtItsSizeAndWordsInBothLanguages) {
         {"paused_title", 480, 100},
         {"resume", 300, 80},
         {"end_run", 300, 80},
+        {"levelup_title", 480, 100},
+        {"new_best", 300, 80},
+        {"start_level", 300, 80},
+        {"unlocked_title", 480, 100},
     };
     for (const Case& c : words) {
         SCOPED_TRACE(c.path);

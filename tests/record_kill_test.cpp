@@ -54,7 +54,8 @@ TEST_F(RecordKill, TheEndScreensResultsAndAnUnlockedRouteAreInTheFileItself) {
         // From grade 9's 2000 EX to just past the top grade's 2992.
         for (int i = 0; i < 6; ++i) finish.push_back("contact 10");
         for (const char* c : {"contact 9", "contact 1", "contact 1", "contact 1"}) finish.push_back(c);
-        finish.push_back("expect-state /screens [\"GamUI\",\"EndUI\"]");
+        // Over them, route 2's unlock is celebrated.
+        finish.push_back("expect-state /screens [\"GamUI\",\"EndUI\",\"MomentUI\"]");
         play(d, finish, "finished");
         auto stored = fileAlone("finished");
         EXPECT_EQ(stored["Level2"], 1);

@@ -162,6 +162,40 @@ TEST_F(UiTest, APressAndReleaseOnTheSameButtonIsAClick) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"Cancel"}));
 }
 
+// A dialog's key (Escape on the pause's Resume) clicks its button while the dialog is the modal
+// root, only where a press could reach it, once per key press; nothing outside the dialog answers.
+TEST_F(UiTest, AModalRootsKeyClicksItsBoundButtonOnly) {
+    std::vector<std::string> clicks;
+    Node& dialog = rectNode("Dialog", &canvas, {0, 0}, {720, 1280});
+    button("Resume", &dialog, {0, 0}, clicks).key = "Escape";
+    button("Other", &dialog, {0, -200}, clicks);
+    button("Outside", &canvas, {0, 400}, clicks).key = "Q";
+    auto press = [&](const char* key) {
+        clicks.clear();
+        eng().input().keyDown(key);
+        frames(1);
+        return clicks;
+    };
+    using Clicks = std::vector<std::string>;
+    EXPECT_EQ(press("Escape"), Clicks{}) << "without a modal root keys click nothing";
+    eng().setModalRoot(&dialog);
+    EXPECT_EQ(press("Escape"), Clicks{"Resume"});
+    EXPECT_EQ(press("Q"), Clicks{}) << "a button outside the dialog";
+    frames(1);
+    EXPECT_TRUE(clicks.empty()) << "one press, one click";
+    Button& resume = *dialog.find("Resume")->get<Button>();
+    resume.setInteractable(false);
+    EXPECT_EQ(press("Escape"), Clicks{});
+    resume.setInteractable(true);
+    auto& group = dialog.add<CanvasGroup>();
+    group.setInputEnabled(false);
+    EXPECT_EQ(press("Escape"), Clicks{}) << "a dialog whose input is off";
+    group.setInputEnabled(true);
+    resume.node().setActive(false);
+    EXPECT_EQ(press("Escape"), Clicks{});
+    eng().setModalRoot(nullptr);
+}
+
 TEST_F(UiTest, AButtonThatGoesAwayBetweenPressAndReleaseIsNotClicked) {
     std::vector<std::string> clicks;
     Button& ok = button("OK", &canvas, {0, 0}, clicks);

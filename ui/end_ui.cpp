@@ -37,6 +37,7 @@ void EndUI::Init() {
     BackBut->onClick.add(*this, [this] { OnBackBut(); });
     NowValueText = &widget<engine::Text>(child(root, "Value/NowValue"), "Text");
     MaxValueText = &widget<engine::Text>(child(root, "Value/MaxValue"), "Text");
+    NewBest.Bind(child(root, "Value/NewBest"), kScreen);
     RankInIt();
 }
 
@@ -83,6 +84,13 @@ void EndUI::Open() {
     NowValueText->setText(std::to_string(ex));
     MaxValueText->setText(std::to_string(best));
     node().setActive(true);
+    // Beating a result stored before: a first run's score sets the record without a fanfare.
+    if (best > 0 && best < ex) {
+        NewBest.Play(true);
+        AudioManager::Instance().PlayUnvaried("NewBest");
+    } else {
+        NewBest.Stop();
+    }
     RankOpen();
 }
 

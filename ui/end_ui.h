@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "ui/flourish.h"
 #include "ui/rank_item.h"
 #include "ui/rank_value.h"
 #include "ui/screen.h"
@@ -23,7 +24,8 @@ public:
     EndUI() : UIBase(FixedUpdate) {}
 
     void Init() override;
-    /// Shows the score and the previous best, stores a new best, generates and fills the board.
+    /// Shows the score and the previous best, stores a new best (with "NEW BEST!" when it beats a
+    /// stored one), generates and fills the board.
     void Open() override;
     /// Opens the start screen, plays an interstitial and hides the screen.
     void Close() override;
@@ -82,6 +84,7 @@ private:
     engine::Button* BackBut = nullptr;
     engine::Text* NowValueText = nullptr;
     engine::Text* MaxValueText = nullptr;
+    Flourish NewBest;  // stays up with the score once it has popped in
     bool IsRank = false;
     RankItem* RankPlayerUI = nullptr;
     engine::Vec2 ContentOldVector2;

@@ -73,6 +73,9 @@ void EndUI::StopForRestart() {
     IsRank = false;
 }
 
-void EndUI::PutAway() { StopForRestart(); }
+void EndUI::PutAway() {
+    StopForRestart();
+    NewBest.Stop();
+}
 
 }  // namespace quorl

@@ -59,6 +59,9 @@ void GamUI::Init() {
     KillCaption = &widget<engine::Image>(*caption, "Image");
     KillTram->setActive(false);
     Warning = &widget<engine::Image>(child(root, "warning"), "Image");
+    LevelUpMoment.Bind(child(root, "LevelUp"), kScreen);
+    StartGradeMoment.Bind(child(root, "StartGrade"), kScreen);
+    StartGradeText = &widget<engine::Text>(child(root, "StartGrade/Grade"), "Text");
 }
 
 void GamUI::Open() {
@@ -67,6 +70,7 @@ void GamUI::Open() {
     BombBut->node().setActive(false);
     UPexTram->setActive(false);
     DoubleEXTram->setActive(false);
+    StopMoments();
     node().setActive(true);
     EvolutionMax = float(SceneManager::Instance().GetObjData(SceneManager::TopGrade()).exUpperLimit);
     EXSlider->setValue(0);
@@ -97,6 +101,31 @@ void GamUI::onDisable() {
     if (KillTram) KillTram->setActive(false);
     if (UPexTram) UPexTram->setActive(false);
     if (DoubleEXTram) DoubleEXTram->setActive(false);
+    StopMoments();
+}
+
+void GamUI::StopMoments() {
+    LevelUpMoment.Stop();
+    StartGradeMoment.Stop();
+}
+
+void GamUI::LevelUp() {
+    StartGradeMoment.Stop();
+    LevelUpMoment.Play();
+    AudioManager::Instance().PlayUnvaried("LevelUp");
+}
+
+void GamUI::ShowStartGrade(int grade) {
+    LevelUpMoment.Stop();
+    StartGradeText->setText(std::to_string(grade));
+    StartGradeMoment.Play();
+    AudioManager::Instance().PlayUnvaried("StartGrade");
+}
+
+const char* GamUI::Moment() const {
+    if (LevelUpMoment.Showing()) return "levelUp";
+    if (StartGradeMoment.Showing()) return "startGrade";
+    return "";
 }
 
 void GamUI::DoWarning() {
@@ -189,6 +218,7 @@ void GamUI::GamUpdata() {
     KillTram->setActive(false);
     KillCount = 0;
     r.stop(*this, "KillTime");
+    StopMoments();  // a moment frozen at time scale 0 would hang over the revive screen
 }
 
 void GamUI::AdsUPex() {
@@ -272,7 +302,8 @@ void GamUI::ReportState(StateValue::Fields& state) const {
                                                  {"evolution", EvolutionValue()},
                                                  {"bomb", BombReady()},
                                                  {"upex", _time},
-                                                 {"doubleEx", Double_Time}});
+                                                 {"doubleEx", Double_Time},
+                                                 {"moment", Moment()}});
 }
 
 }  // namespace quorl

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/time/routine.h"
+#include "ui/flourish.h"
 #include "ui/screen.h"
 #include "ui/ui_base.h"
 
@@ -38,6 +39,10 @@ public:
     void AdsDoubleEX();
     void PlayDoubleEX();
     engine::Routine DoubleEXTime();
+    /// A grade up during a run: "LEVEL UP!" flourishes above the field with its sound.
+    void LevelUp();
+    /// The grade a spin chose, shown big over the run's first second (the run is already on).
+    void ShowStartGrade(int grade);
 
     int Kills() const { return KillCount; }
     float ExValue() const;
@@ -45,10 +50,13 @@ public:
     float DoubleSeconds() const { return Double_Time; }
     bool BombReady() const;
     bool MilestoneArmed() const { return bool(Action); }
+    /// The moment showing over the field: "levelUp", "startGrade" or "".
+    const char* Moment() const;
 
 private:
     void FirstMilestone();
     void SecondMilestone();
+    void StopMoments();
 
     engine::Slider* EXSlider = nullptr;
     engine::Slider* EvolutionSlider = nullptr;
@@ -62,6 +70,9 @@ private:
     engine::Node* KillTram = nullptr;
     engine::Text* KillText = nullptr;
     engine::Image* KillCaption = nullptr;  // "KILL" for one, "KILLS" for more
+    Flourish LevelUpMoment;                // "LEVEL UP!"
+    Flourish StartGradeMoment;             // "START LEVEL" and the grade; the two share one place
+    engine::Text* StartGradeText = nullptr;
     int KillCount = 0;
     float WaitKillTime = 0;
     bool IsKillTime = false;

@@ -7,6 +7,7 @@
 #include "shell/game_tools.h"
 #include "shell/quorl_game_manager.h"
 #include "ui/global_canvas.h"
+#include "ui/moment_ui.h"
 #include "ui/screen_parts.h"
 
 namespace quorl {
@@ -154,6 +155,7 @@ void MainMenuUI::AdsT2Bask() {
         badge(t2).play("newAnimation", 0);
         GameTools::SetNowLevelUnlock(2);
         Stext->node().setActive(false);
+        if (auto* moments = MomentUI::Find()) moments->Unlocked();
     }
     ShowProgress();
 }

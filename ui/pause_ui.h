@@ -7,8 +7,9 @@ namespace quorl {
 
 /// The pause screen, opened from the HUD's pause button or Escape during a run: it freezes the play
 /// as the revive screen does (time scale 0) and, taking all input as a full-screen ad does, holds
-/// every routine, tween and real-time wait until it closes. Resume goes on; the sound switches are
-/// the settings'; End run ends the run as declining a revive does.
+/// every routine, tween and real-time wait until it closes. Resume (or Escape, bound to it in the
+/// template) goes on; the sound switches are the settings'; End run ends the run as declining a
+/// revive does.
 class PauseUI : public UIBase, public Screen {
 public:
     void Init() override;

@@ -10,6 +10,7 @@
 #include "shell/game_context.h"
 #include "shell/game_tools.h"
 #include "shell/quorl_game_manager.h"
+#include "ui/gam_ui.h"
 #include "ui/global_canvas.h"
 #include "ui/screen_parts.h"
 
@@ -119,6 +120,9 @@ void StartUI::RandomAnim() {
     GlobalCanvas::Instance().OpenUI("GamUI", UILayer::Middle);
     Close();
     play = false;
+    // The run is on from this frame; the grade the reels chose is shown over its first second.
+    if (auto* hud = GlobalCanvas::Instance().FindUI<GamUI>("GamUI", UILayer::Middle))
+        hud->ShowStartGrade(Rewardvalue + 2);
 }
 
 void StartUI::ReportState(StateValue::Fields& state) const {

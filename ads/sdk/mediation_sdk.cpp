@@ -230,7 +230,16 @@ void MediationSdk::refreshModal() {
     engine::Node* modal = nullptr;
     if (debugger_ && debugger_->shown()) modal = debugger_->root();
     if (showing_ && overlay_) modal = overlay_->root();
-    engine_.setModalRoot(modal);
+    engine::Node* current = engine_.modalRoot();
+    const bool ours =
+        current && ((debugger_ && current == debugger_->root()) || (overlay_ && current == overlay_->root()));
+    // A modal root of the game's (its pause screen) is covered, not cleared, and comes back after.
+    if (current && !ours) underModal_ = current;
+    if (modal)
+        engine_.setModalRoot(modal);
+    else if (ours)
+        engine_.setModalRoot(underModal_.get());
+    if (!modal) underModal_.reset();
     keepOnTop();
 }
 

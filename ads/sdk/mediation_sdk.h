@@ -17,6 +17,7 @@
 
 #include "ads/sdk/knobs.h"
 #include "engine/core/math.h"
+#include "engine/scene/object.h"
 #include "engine/ui/signal.h"
 
 namespace engine {
@@ -169,6 +170,8 @@ private:
     std::unique_ptr<AdOverlay> overlay_;
     std::unique_ptr<BannerView> bannerView_;
     std::unique_ptr<DebuggerView> debugger_;
+    // The game's own modal root (its pause) that the SDK's overlays covered; given back when they go.
+    engine::Ref<engine::Node> underModal_;
 };
 
 }  // namespace adsdk

@@ -26,6 +26,8 @@ public:
     Vec2 releasePosition() const { return releasePos_; }
     /// True when `key` (e.g. "A") went down this frame.
     bool keyPressedThisFrame(const std::string& key) const;
+    /// The keys that went down this frame, in order.
+    const std::vector<std::string>& keysThisFrame() const { return keys_; }
 
 private:
     bool pendingPress_ = false, pendingRelease_ = false, pendingHeld_ = false;

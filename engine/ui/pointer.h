@@ -4,6 +4,7 @@
 
 namespace engine {
 
+class Input;
 class Node;
 class Scene;
 class Selectable;
@@ -23,6 +24,9 @@ public:
     /// The same within one subtree only (a modal root that takes all input).
     void press(const Node& root, Vec2 worldPoint);
     void release(const Node& root, Vec2 worldPoint);
+    /// Clicks the topmost reachable, interactable button under `root` bound to a key that went
+    /// down this frame (one click per key).
+    void keys(const Node& root, const Input& input);
 
 private:
     Ref<Selectable> pressed_;

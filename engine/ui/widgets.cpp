@@ -102,6 +102,11 @@ void Text::load(const Fields& f) {
 
 void Selectable::load(const Fields& f) { interactable_ = f.boolean("interactable", true); }
 
+void Button::load(const Fields& f) {
+    Selectable::load(f);
+    key = f.string("key", "");
+}
+
 void ToggleGroup::load(const Fields& f) { allowSwitchOff = f.boolean("allowSwitchOff", false); }
 
 void ToggleGroup::detached() {

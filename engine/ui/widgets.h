@@ -139,7 +139,11 @@ protected:
 class Button : public Selectable {
 public:
     Signal<> onClick;
+    /// A key ("Escape") that clicks the button while it is under the engine's modal root and
+    /// reachable as a press would be: a dialog's own shortcut. Empty: none.
+    std::string key;
     void click() override { onClick.invoke(); }
+    void load(const Fields& f) override;
 };
 
 class Toggle;

@@ -1,7 +1,8 @@
 # A run finished at the top grade opens the end screen: the score, the previous best, the board
 # around the stored rank (a fresh install's 2231). Back climbs 2993 / 60 = 49 places in about 4.1 s; the new rank
 # and score are stored and the screen closes into the start screen with an interstitial. The next
-# finished run's board starts from the stored standing.
+# finished run's board starts from the stored standing. Route 2's unlock is celebrated over the
+# screen at first.
 ad-sim fill 0
 start 10
 quiet
@@ -17,7 +18,7 @@ contact 1
 contact 1
 contact 1
 expect-state /player/isPlay false
-expect-state /screens ["GamUI","EndUI"]
+expect-state /screens ["GamUI","EndUI","MomentUI"]
 expect-state /end {"playerScore":2993,"allMoveTime":49,"top":false,"isRank":false}
 expect-text Value/NowValue 2993
 expect-text Value/MaxValue 0

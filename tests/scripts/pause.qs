@@ -1,6 +1,6 @@
 # The pause button freezes the run: time scale 0 and no game time passes, the real-time streak of
-# kills holds too; Resume goes on. Escape pauses as well, and End run ends the run as declining a
-# revive does. No pause opens over the revive screen.
+# kills holds too; Resume goes on. Escape pauses as well and, while paused, resumes; End run ends
+# the run as declining a revive does. No pause opens over the revive screen.
 start 1
 quiet
 wait 1
@@ -23,6 +23,15 @@ expect-active Kill true
 key Escape
 expect-active PauseUI true
 expect-state /pause/open true
+expect-state /timeScale 0
+key Escape
+expect-active PauseUI false
+expect-state /timeScale 1
+expect-state /run/isPlay true
+frames 2
+expect-active PauseUI false
+key Escape
+expect-active PauseUI true
 click EndBut
 expect-active PauseUI false
 expect-state /timeScale 1

@@ -310,6 +310,35 @@ Image adMark() {
 
 Image shadeSheet() { return Image(16, 16, rgb(0x10131a, 0.62f)); }
 
+// The burst behind a moment's word (level up, new best, a world unlocked): twelve golden rays
+// round a white glow, fading to nothing at the rim so it can grow and fade without an edge.
+Image burst() {
+    const int n = 256;
+    Image img(n, n);
+    const float c = n / 2.0f;
+    img.paint(
+        [&](float x, float y) {
+            const float dx = x - c, dy = y - c;
+            const float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+            // A ray's half width narrows towards its tip; between rays the field is outside.
+            const float k = std::fmod(a / (2 * kPi) * 12 + 12.5f, 1.0f) - 0.5f;
+            const float halfWidth = 0.3f * (1 - 0.7f * r / c);
+            return std::max((std::fabs(k) - halfWidth) * 2 * kPi * r / 12, r - (c - 2));
+        },
+        [&](float x, float y) {
+            const float r = std::hypot(x - c, y - c) / c;
+            return rgb(0xffd84a, 0.9f * (1 - smoothstep(0.45f, 1.0f, r)));
+        },
+        1.5f);
+    img.paint([&](float x, float y) { return std::hypot(x - c, y - c) - c * 0.42f; },
+              [&](float x, float y) {
+                  const float r = std::hypot(x - c, y - c) / (c * 0.42f);
+                  return rgb(0xfffbe0, 0.9f * (1 - smoothstep(0.0f, 1.0f, r)));
+              },
+              2.0f);
+    return img;
+}
+
 // --- Words ---------------------------------------------------------------------------------------
 
 enum class Look { Button, Calm, Title, Label };
@@ -350,6 +379,10 @@ const Caption kCaptions[] = {
     {"paused_title", "Paused", "暂停", Look::Title},
     {"resume", "RESUME", "继续", Look::Button},
     {"end_run", "END RUN", "结束本局", Look::Button},
+    {"levelup_title", "LEVEL UP!", "升级！", Look::Title},
+    {"new_best", "NEW BEST!", "新纪录！", Look::Title},
+    {"start_level", "START LEVEL", "起始等级", Look::Label},
+    {"unlocked_title", "WORLD UNLOCKED!", "新世界解锁！", Look::Title},
 };
 
 bool isTitle(const std::string& name) { return name.size() > 6 && name.compare(name.size() - 6, 6, "_title") == 0; }
@@ -458,7 +491,7 @@ const std::vector<CataloguePicture>& screenCatalogue() {
             {"Art/UI/Screens/switch_off", 120, 64, false}, {"Art/UI/Screens/icon_music", 64, 64, false},
             {"Art/UI/Screens/icon_sound", 64, 64, false},  {"Art/UI/Screens/icon_vibration", 64, 64, false},
             {"Art/UI/Screens/icon_settings", 64, 64, false}, {"Art/UI/Screens/icon_pause", 64, 64, false}, {"Art/UI/Screens/icon_back", 64, 64, false}, {"Art/UI/Screens/lock", 64, 64, false},
-            {"Art/UI/Screens/shade", 16, 16, false},       {"Art/UI/Text/logo", 560, 300, true},
+            {"Art/UI/Screens/shade", 16, 16, false},       {"Art/UI/Screens/burst", 256, 256, false},       {"Art/UI/Text/logo", 560, 300, true},
         };
         for (const Caption& c : kCaptions) {
             const bool title = isTitle(c.name);
@@ -508,6 +541,7 @@ void writeScreenPictures(const std::filesystem::path& assets) {
     save(iconBack(), ui / "icon_back.png");
     save(lockIcon(), ui / "lock.png");
     save(shadeSheet(), ui / "shade.png");
+    save(burst(), ui / "burst.png");
 
     const auto words = art / "UI/Text";
     save(logo(false), words / "logo_en.png");

@@ -167,13 +167,14 @@ int writeAll(const fs::path& dir) {
 }
 
 // The game's sound list: clip paths are under assets/ without extension. Effects get a little
-// random volume and pitch so repeats do not sound mechanical; the looping sounds stay steady.
+// random volume and pitch so repeats do not sound mechanical; the looping sounds and the moments'
+// stay steady.
 int writeData(const fs::path& file) {
     std::string json = "{\n  \"sounds\": [\n";
     auto sounds = sfx::gameSounds();
     for (std::size_t i = 0; i < sounds.size(); ++i) {
         const Sound& s = sounds[i];
-        double variance = s.loop ? 0.0 : 0.1;
+        double variance = s.loop || s.steady ? 0.0 : 0.1;
         char line[512];
         std::snprintf(line, sizeof line,
                       "    { \"name\": \"%s\", \"clip\": \"Sounds/%s\", \"volume\": %.2f, \"volumeVariance\": %.1f, "

@@ -170,6 +170,70 @@ Sound rank() {
     return s;
 }
 
+// The moments. Each is short and sits over what plays with it: a level up over "UpGroud"'s
+// arpeggio, a new best over the end screen, the spin's grade as the run starts, a world unlocked.
+// They are steady: the game plays them without drawing a random spread.
+
+Sound levelUp() {
+    // A bright upward swoosh that lands on two quick high bells, above the grade-up arpeggio.
+    Sound s{"levelup", "LevelUp", 0.5, false, 0.7, {}};
+    s.steady = true;
+    s.layers.push_back({.wave = W::Noise, .gate = 0.16, .freq = 0, .gain = 0.35,
+                        .env = {0.06, 0.1, 0.0, 0.06}, .lowpass = 1200, .lowpassEnd = 9000});
+    s.layers.push_back({.wave = W::Triangle, .gate = 0.16, .freq = 700, .freqEnd = 2100, .gain = 0.25,
+                        .env = {0.04, 0.12, 0.0, 0.05}});
+    append(s.layers, bell(0.17, "G6", 0.06, 0.4, 0.18));
+    append(s.layers, bell(0.25, "C7", 0.1, 0.5, 0.22));
+    return s;
+}
+
+Sound newBest() {
+    // A quick "ta-da-DA": two pickups into a bright major sixth, a sparkle on top.
+    Sound s{"newbest", "NewBest", 0.85, false, 0.8, {}};
+    s.steady = true;
+    append(s.layers, brass(0.00, "E5", 0.07, 0.45));
+    append(s.layers, brass(0.10, "G5", 0.07, 0.45));
+    append(s.layers, brass(0.22, "C6", 0.35, 0.40, 0.15));
+    append(s.layers, brass(0.22, "E5", 0.35, 0.25, 0.15));
+    append(s.layers, brass(0.22, "A5", 0.35, 0.22, 0.15));
+    append(s.layers, bell(0.24, "E7", 0.04, 0.18, 0.2));
+    append(s.layers, bell(0.32, "G7", 0.04, 0.14, 0.2));
+    append(s.layers, bell(0.40, "C8", 0.04, 0.10, 0.2));
+    return s;
+}
+
+Sound startGrade() {
+    // The reels' result lands: a soft drum hit under a short, open chord stab.
+    Sound s{"startgrade", "StartGrade", 0.55, false, 0.75, {}};
+    s.steady = true;
+    s.layers.push_back({.wave = W::Sine, .gate = 0.1, .freq = 180, .freqEnd = 60, .gain = 0.8,
+                        .env = {0.002, 0.18, 0.0, 0.1}});
+    s.layers.push_back({.wave = W::Noise, .gate = 0.02, .freq = 0, .gain = 0.3, .env = {0.001, 0.05, 0.0, 0.05},
+                        .lowpass = 4000, .lowpassEnd = 800});
+    append(s.layers, brass(0.01, "G4", 0.16, 0.35));
+    append(s.layers, brass(0.01, "D5", 0.16, 0.30));
+    append(s.layers, brass(0.01, "G5", 0.16, 0.30));
+    append(s.layers, bell(0.02, "D7", 0.05, 0.12, 0.25));
+    return s;
+}
+
+Sound unlock() {
+    // A door opening on a new world: a shimmering rise, then a warm chord with bells ringing out.
+    Sound s{"unlock", "Unlock", 1.0, false, 0.8, {}};
+    s.steady = true;
+    const char* rise[] = {"D5", "F#5", "A5", "D6", "F#6"};
+    for (int i = 0; i < 5; ++i) append(s.layers, bell(0.045 * i, rise[i], 0.04, 0.3, 0.2));
+    append(s.layers, brass(0.28, "D5", 0.4, 0.28, 0.1));
+    append(s.layers, brass(0.28, "F#5", 0.4, 0.24, 0.1));
+    append(s.layers, brass(0.28, "A5", 0.4, 0.24, 0.1));
+    append(s.layers, bell(0.30, "D7", 0.05, 0.2, 0.35));
+    append(s.layers, bell(0.42, "A6", 0.05, 0.15, 0.3));
+    append(s.layers, bell(0.54, "F#7", 0.05, 0.1, 0.25));
+    s.layers.push_back({.wave = W::Triangle, .gate = 0.3, .freq = 300, .freqEnd = 1200, .gain = 0.1,
+                        .env = {0.1, 0.2, 0.0, 0.1}, .lowpass = 2500});
+    return s;
+}
+
 // The background tune: 8 bars of 4/4 at 140 bpm (13.7 s), C - G - Am - F twice. Every part is written
 // in eighth notes; note tails past the end wrap round to the start so the loop is seamless.
 Sound bg() {
@@ -246,7 +310,8 @@ Sound bg() {
 }  // namespace
 
 std::vector<Sound> gameSounds() {
-    return {bg(), kill(), upgrade(), hurt(), maxlv(), boom(), warning(), selectClick(), reward(), rank()};
+    return {bg(),       kill(),  upgrade(), hurt(),    maxlv(),      boom(),  warning(),
+            selectClick(), reward(), rank(),   levelUp(), newBest(), startGrade(), unlock()};
 }
 
 }  // namespace sfx

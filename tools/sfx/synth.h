@@ -45,6 +45,7 @@ struct Sound {
     bool loop = false;
     float volume = 1.0f;   // playback volume the game uses
     std::vector<Layer> layers;
+    bool steady = false;   // played at its volume and pitch every time, without the random spread
 };
 
 /// Frequency of a note name such as "A4", "C#5" or "Bb3" (A4 = 440 Hz); throws on a bad name.
