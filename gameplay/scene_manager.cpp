@@ -141,8 +141,9 @@ void SceneManager::SettleLabels() {
         const auto& a = labels[i].box;
         const float ax0 = a.min.x, ax1 = a.min.x + a.size.x, ay0 = a.min.y, ay1 = a.min.y + a.size.y;
         const auto overlapsShown = [&](uint32_t j) {
-            return !(ax0 >= shownX1_[j]) & !(shownX0_[j] >= ax1) & !(ay0 >= shownY1_[j]) &
-                   !(shownY0_[j] >= ay1);
+            // As ints, so the four tests run without branching (a NaN edge counts as overlapping).
+            return (int(!(ax0 >= shownX1_[j])) & int(!(shownX0_[j] >= ax1)) & int(!(ay0 >= shownY1_[j])) &
+                    int(!(shownY0_[j] >= ay1))) != 0;
         };
         bool inGrid = std::isfinite(ax0) && std::isfinite(ax1) && std::isfinite(ay0) && std::isfinite(ay1);
         int cx0 = 0, cx1 = 0, cy0 = 0, cy1 = 0;
