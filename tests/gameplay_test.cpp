@@ -6,9 +6,14 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <sstream>
+#include <typeinfo>
 
 #include "ads/ads_center.h"
 #include "app/field_control.h"
+#include "engine/physics/physics.h"
+#include "engine/ui/armature.h"
+#include "engine/ui/widgets.h"
 #include "gameplay/ai_script.h"
 #include "gameplay/obj_coll.h"
 #include "gameplay/object_pool.h"
@@ -715,6 +720,63 @@ TEST_F(RunTest, TextDebugLogsTheCanvasMarkersWhenAGoesDown) {
     frames(2);
     EXPECT_EQ(logCount("Up (10.00, 20.00)"), 1);
     EXPECT_EQ(logCount("Down (-10.00, -20.50)"), 1);
+}
+
+// A built tree as text: every node in order with its layout, and each component's type and the
+// values its template set (floats to the bit).
+void describe(const engine::Node& n, std::ostringstream& out, int depth = 0) {
+    out << std::hexfloat << std::string(size_t(depth) * 2, ' ') << n.name() << " active " << n.activeSelf()
+        << " scale " << n.localScale() << " pos " << n.localPosition().x << ',' << n.localPosition().y;
+    if (n.hasRect()) {
+        const auto& r = n.rect();
+        out << " rect " << r.anchorMin.x << ',' << r.anchorMin.y << ' ' << r.anchorMax.x << ',' << r.anchorMax.y
+            << ' ' << r.pivot.x << ',' << r.pivot.y << ' ' << r.sizeDelta.x << ',' << r.sizeDelta.y << ' '
+            << r.anchoredPosition.x << ',' << r.anchoredPosition.y;
+    }
+    out << '\n';
+    for (const engine::Component* c : n.components()) {
+        const engine::Component& comp = *c;
+        out << std::string(size_t(depth) * 2 + 1, ' ') << typeid(comp).name() << " enabled " << c->enabled();
+        if (auto* g = dynamic_cast<const engine::Graphic*>(c))
+            out << " colour " << g->color().r << ',' << g->color().g << ',' << g->color().b << ',' << g->color().a;
+        if (auto* i = dynamic_cast<const engine::Image*>(c)) out << " picture " << i->picture().get();
+        if (auto* t = dynamic_cast<const engine::Text*>(c))
+            out << " text '" << t->text() << "' size " << t->fontSize() << " outline " << t->outline().r << ','
+                << t->outline().a << ' ' << t->outlineWidth() << " bold " << t->bold() << " align "
+                << int(t->align());
+        if (auto* a = dynamic_cast<const engine::Armature*>(c))
+            out << " data " << a->data().get() << " animation '" << a->animation() << "' playing " << a->playing()
+                << " time " << a->time() << " flip " << a->flipX();
+        if (auto* k = dynamic_cast<const engine::Collider*>(c))
+            out << " shape " << int(k->shape) << " radius " << k->radius << " size " << k->size.x << ','
+                << k->size.y << " offset " << k->offset.x << ',' << k->offset.y << " tag " << k->tag;
+        out << '\n';
+    }
+    for (const engine::Node* kid : n.children()) describe(*kid, out, depth + 1);
+}
+
+TEST_F(RunTest, ACreatureOrPropBuiltAgainEqualsOneBuiltFromItsFile) {
+    // After its first use a template is built from what was read then; the same template built
+    // straight from its parsed file must give the same tree, component for component.
+    quietRun(1);
+    auto& res = eng().resources();
+    std::vector<std::string> paths{"Prefabs/Player/AI", "Prefabs/Player/Player"};
+    for (const auto& [route, models] : sm().keyValueModes) paths.insert(paths.end(), models.begin(), models.end());
+    for (PropEnum p : {PropEnum::Bomb, PropEnum::DoubleEX, PropEnum::MaxGrade, PropEnum::UPEX})
+        paths.push_back(std::string("Prefabs/PropItem/") + propName(p));
+    auto text = [](engine::Node& n) {
+        std::ostringstream out;
+        describe(n, out);
+        n.destroy();
+        return out.str();
+    };
+    for (const auto& path : paths) {
+        res.instantiate(path, nullptr).destroy();  // its first use, if nothing used it yet
+        const std::string again = text(res.instantiate(path, nullptr));
+        const std::string fromFile = text(res.instantiate(res.json(path), res.file(path, ".json").string(), nullptr));
+        EXPECT_EQ(again, fromFile) << path;
+        EXPECT_NE(again.find("\n "), std::string::npos) << path << ": no components described";
+    }
 }
 
 }  // namespace

@@ -282,6 +282,30 @@ TEST_F(ResourcesTest, ALocalisedPictureTakesTheLanguageSuffix) {
     EXPECT_NE(message.find("Logo_cn.png: missing"), std::string::npos) << message;
 }
 
+TEST_F(ResourcesTest, ATemplateBuiltAgainReportsFaultsAsItsFirstBuildDid) {
+    // A broken template is not kept: each attempt reads it again and names the same field.
+    writeAsset("Broken/Twice.json",
+               R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Image", "color": "red"}]}]})");
+    const std::string first = errorOf([&] { res().instantiate("Broken/Twice", nullptr); });
+    EXPECT_NE(first.find("'children[0].components[0].color'"), std::string::npos) << first;
+    EXPECT_EQ(errorOf([&] { res().instantiate("Broken/Twice", nullptr); }), first);
+    // A fault only a later build meets (this language has no picture) still names the file and
+    // the field, and leaves nothing behind.
+    writeAsset("Art/Logo_en.png", shippedPng("Art/UI/round.png"));
+    writeAsset("UI/Title.json", R"({"name": "Title", "children": [{"name": "Logo", "components": [
+        {"type": "Image", "picture": "Art/Logo", "localised": true}]}]})");
+    res().setLocalisedSuffix("_en");
+    res().instantiate("UI/Title", nullptr);
+    frames(1);
+    const size_t before = scene().liveObjects();
+    res().setLocalisedSuffix("_cn");
+    const std::string later = errorOf([&] { res().instantiate("UI/Title", nullptr); });
+    for (const char* m : {"Logo_cn.png: missing", "children[0].components[0].picture", "UI/Title.json"})
+        EXPECT_NE(later.find(m), std::string::npos) << later << "\nlacks " << m;
+    frames(1);
+    EXPECT_EQ(scene().liveObjects(), before);
+}
+
 TEST_F(ResourcesTest, APictureIsCheckedWhenNamedAndDecodedWhenFirstUsed) {
     writeAsset("Art/Disc.png", shippedPng("Art/UI/round.png"));  // 64 x 64
     const auto disc = res().picture("Art/Disc");

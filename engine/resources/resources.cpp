@@ -16,11 +16,6 @@ const ComponentRegistry::Factory* ComponentRegistry::find(const std::string& typ
     return it == factories_.end() ? nullptr : &it->second;
 }
 
-Resources::Resources(std::filesystem::path root, Scene& scene, ComponentRegistry& registry)
-    : root_(std::move(root)), scene_(scene), registry_(registry) {}
-
-Resources::~Resources() = default;
-
 namespace {
 // Why a resource path could name a file outside the assets folder, or nullptr when it cannot.
 const char* leavesAssets(const std::string& path) {
@@ -52,7 +47,7 @@ bool Resources::exists(const std::string& path, const std::string& ext) const {
 
 std::string Resources::asker(const std::string& usedBy) const {
     if (building_.empty()) return usedBy;
-    const std::string& tmpl = building_.back();
+    const std::string& tmpl = *building_.back();
     if (usedBy.empty()) return "template " + tmpl;
     if (usedBy.find(tmpl) != std::string::npos) return usedBy;
     return usedBy + " in template " + tmpl;
@@ -105,15 +100,15 @@ size_t pastDepth(const std::string& text, int limit) {
 // Pops the template being built when its instantiation ends, however it ends.
 class Building {
 public:
-    Building(std::vector<std::string>& stack, const std::string& name) : stack_(stack) {
-        stack_.push_back(name);
+    Building(std::vector<const std::string*>& stack, const std::string& name) : stack_(stack) {
+        stack_.push_back(&name);
     }
     ~Building() { stack_.pop_back(); }
     Building(const Building&) = delete;
     Building& operator=(const Building&) = delete;
 
 private:
-    std::vector<std::string>& stack_;
+    std::vector<const std::string*>& stack_;
 };
 
 std::string readJson(const std::filesystem::path& p) {
@@ -176,6 +171,20 @@ std::shared_ptr<const Picture> Resources::picture(const std::string& path, const
     return it->second;
 }
 
+std::shared_ptr<const Picture> Resources::picture(const std::string& path, const Fields& f, std::string_view key) {
+    if (auto it = pictures_.find(path); it != pictures_.end()) {
+        if (builtPictures_) builtPictures_->push_back(it->second);
+        return it->second;
+    }
+    return picture(path, f.fieldName(key));
+}
+
+std::shared_ptr<const ArmatureData> Resources::armature(const std::string& path, const Fields& f,
+                                                        std::string_view key) {
+    if (auto it = armatures_.find(path); it != armatures_.end()) return it->second;
+    return armature(path, f.fieldName(key));
+}
+
 std::shared_ptr<const ArmatureData> Resources::armature(const std::string& path, const std::string& usedBy) {
     if (auto it = armatures_.find(path); it != armatures_.end()) return it->second;
     if (!exists(path, ".json")) missing(path, ".json", usedBy);
@@ -193,28 +202,82 @@ std::shared_ptr<const AudioClip> Resources::clip(const std::string& path, const 
     return clips_[path] = data;
 }
 
+// What a template's node reads from its file, kept so later instances are built without reading the
+// file's fields again. Each component keeps its fields (they point into the parsed file, which is
+// kept), so its load() reads them as it did the first time.
+struct Resources::PreparedNode {
+    struct Part {
+        const ComponentRegistry::Factory* factory;
+        Fields fields;
+    };
+    std::string name;
+    std::optional<RectLayout> rect;
+    std::optional<Vec2> position;
+    float scale = 1;
+    bool active = true;
+    std::vector<Part> components;
+    std::vector<PreparedNode> children;
+};
+
+struct Resources::Prepared {
+    std::string file;  // the template's file, as messages name it
+    const nlohmann::json* tree = nullptr;
+    PreparedNode root;
+};
+
+Resources::Resources(std::filesystem::path root, Scene& scene, ComponentRegistry& registry)
+    : root_(std::move(root)), scene_(scene), registry_(registry) {}
+
+Resources::~Resources() = default;
+
 Node& Resources::instantiate(const std::string& path, Node* parent) {
-    if (!exists(path, ".json")) missing(path, ".json", building_.empty() ? "a template" : "");
-    const nlohmann::json& tree = withAsker({}, [&]() -> const nlohmann::json& { return json(path); });
-    if (!building_.empty() || !decodeAhead_) return instantiate(tree, file(path, ".json").string(), parent);
-    // A screen is built as it is about to show: what it named starts decoding at once.
-    struct Collect {
-        std::optional<std::vector<std::shared_ptr<const Picture>>>& into;
-        ~Collect() { into.reset(); }
-    } collect{builtPictures_};
-    builtPictures_.emplace();
-    Node& root = instantiate(tree, file(path, ".json").string(), parent);
-    for (const auto& pic : *builtPictures_)
-        if (!pic->decodeAhead()) break;  // no threads to be had
-    return root;
+    // A template is read from its file on its first instantiation, and kept only once that has
+    // succeeded: a broken one is read, and reported, the same way each time it is asked for.
+    const Prepared* ready = nullptr;
+    std::unique_ptr<Prepared> fresh;
+    if (auto it = prepared_.find(path); it != prepared_.end()) {
+        ready = it->second.get();
+    } else {
+        if (!exists(path, ".json")) missing(path, ".json", building_.empty() ? "a template" : "");
+        const nlohmann::json& tree = withAsker({}, [&]() -> const nlohmann::json& { return json(path); });
+        fresh = std::make_unique<Prepared>();
+        fresh->file = file(path, ".json").string();
+        fresh->tree = &tree;
+    }
+    const std::string& name = ready ? ready->file : fresh->file;
+    auto make = [&]() -> Node* {
+        if (ready) return &build(ready->root, parent);
+        return &build(Fields(*fresh->tree, name), parent, 1, &fresh->root);
+    };
+    Node* root = nullptr;
+    if (!building_.empty() || !decodeAhead_) {
+        root = &assemble(name, make);
+    } else {
+        // A screen is built as it is about to show: what it named starts decoding at once.
+        struct Collect {
+            std::optional<std::vector<std::shared_ptr<const Picture>>>& into;
+            ~Collect() { into.reset(); }
+        } collect{builtPictures_};
+        builtPictures_.emplace();
+        root = &assemble(name, make);
+        for (const auto& pic : *builtPictures_)
+            if (!pic->decodeAhead()) break;  // no threads to be had
+    }
+    if (fresh) prepared_.emplace(path, std::move(fresh));
+    return *root;
 }
 
 Node& Resources::instantiate(const nlohmann::json& tree, const std::string& name, Node* parent) {
+    return assemble(name, [&] { return &build(Fields(tree, name), parent, 1, nullptr); });
+}
+
+template <class Make>
+Node& Resources::assemble(const std::string& name, Make make) {
     Building building(building_, name);
     scene_.beginBuild();
     Node* root = nullptr;
     try {
-        root = &build(Fields(tree, name), parent, 1);
+        root = make();
     } catch (...) {
         // Leave nothing half-built behind; awake() never ran for it.
         scene_.endBuild();
@@ -233,11 +296,13 @@ Node& Resources::instantiate(const nlohmann::json& tree, const std::string& name
     return *root;
 }
 
-Node& Resources::build(const Fields& f, Node* parent, int level) {
+Node& Resources::build(const Fields& f, Node* parent, int level, PreparedNode* record) {
     if (level > kMaxTemplateDepth)
         throw AssetError(f.file() + ": field '" + f.path() + "': nodes nested deeper than " +
                          std::to_string(kMaxTemplateDepth) + " levels");
-    Node& n = scene_.create(f.string("name"), parent);
+    std::string nodeName = f.string("name");
+    if (record) record->name = nodeName;
+    Node& n = scene_.create(std::move(nodeName), parent);
     try {
         if (f.has("rect")) {
             Fields r = f.object("rect");
@@ -248,18 +313,45 @@ Node& Resources::build(const Fields& f, Node* parent, int level) {
             rl.sizeDelta = r.vec2("size", rl.sizeDelta);
             rl.anchoredPosition = r.vec2("pos", rl.anchoredPosition);
             n.setRect(rl);
+            if (record) record->rect = rl;
         }
-        if (f.has("position")) n.setLocalPosition(f.vec2("position"));
-        n.setLocalScale(f.number("scale", 1));
+        if (f.has("position")) {
+            const Vec2 p = f.vec2("position");
+            n.setLocalPosition(p);
+            if (record) record->position = p;
+        }
+        const float scale = f.number("scale", 1);
+        n.setLocalScale(scale);
+        if (record) record->scale = scale;
         for (auto& c : f.objects("components")) {
             const auto type = c.string("type");
             const auto* factory = registry_.find(type);
             if (!factory) c.fail("type", "unknown component type '" + type + "'");
             Component& comp = (*factory)(n);
             comp.load(c);
+            if (record) record->components.push_back({factory, c});
         }
-        for (const Fields& kid : f.objects("children")) build(kid, &n, level + 1);
-        n.setActive(f.boolean("active", true));
+        for (const Fields& kid : f.objects("children"))
+            build(kid, &n, level + 1, record ? &record->children.emplace_back() : nullptr);
+        const bool active = f.boolean("active", true);
+        n.setActive(active);
+        if (record) record->active = active;
+    } catch (...) {
+        n.destroy();
+        throw;
+    }
+    return n;
+}
+
+Node& Resources::build(const PreparedNode& p, Node* parent) {
+    Node& n = scene_.create(p.name, parent);
+    try {
+        if (p.rect) n.setRect(*p.rect);
+        if (p.position) n.setLocalPosition(*p.position);
+        n.setLocalScale(p.scale);
+        for (const auto& c : p.components) (*c.factory)(n).load(c.fields);
+        for (const auto& kid : p.children) build(kid, &n);
+        n.setActive(p.active);
     } catch (...) {
         n.destroy();
         throw;

@@ -6,6 +6,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,10 @@ public:
     const std::string& localisedSuffix() const { return localisedSuffix_; }
     void setLocalisedSuffix(std::string suffix) { localisedSuffix_ = std::move(suffix); }
     std::shared_ptr<const ArmatureData> armature(const std::string& path, const std::string& usedBy = {});
+    /// The same for a template field: `f`'s field `key` names the asset. The field's full name is
+    /// put together only for a message, so a template built again reads nothing it does not use.
+    std::shared_ptr<const Picture> picture(const std::string& path, const Fields& f, std::string_view key);
+    std::shared_ptr<const ArmatureData> armature(const std::string& path, const Fields& f, std::string_view key);
     std::shared_ptr<const AudioClip> clip(const std::string& path, const std::string& usedBy = {});
 
     /// True when a template "<path>.json" exists.
@@ -106,7 +111,16 @@ private:
     static void refuseOutside(const std::string& path, const std::string& who);
     [[noreturn]] void missing(const std::string& path, const std::string& ext,
                               const std::string& usedBy) const;
-    Node& build(const Fields& f, Node* parent, int level);
+    struct Prepared;
+    struct PreparedNode;
+    /// Builds a node from its fields; `record`, when given, is filled with what was read so later
+    /// instances can be built from it.
+    Node& build(const Fields& f, Node* parent, int level, PreparedNode* record);
+    /// Builds a node of a template already built once from its file: nothing is read again.
+    Node& build(const PreparedNode& p, Node* parent);
+    /// Runs `make` between beginBuild and endBuild, as one template's instantiation named `name`.
+    template <class Make>
+    Node& assemble(const std::string& name, Make make);
     /// `usedBy`, with the template being built when that asked for it.
     std::string asker(const std::string& usedBy) const;
     /// Runs `load`; an AssetError from it is given the asker's name when it lacks one.
@@ -123,7 +137,9 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::string localisedSuffix_;
     bool decodeAhead_ = false;
-    std::vector<std::string> building_;  // template files being instantiated, innermost last
+    std::vector<const std::string*> building_;  // template files being instantiated, innermost last
+    // Templates built once from their file, by resource path: their nodes' fields already read.
+    std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;
     // Named while a template from a file is built to decode ahead; nullopt when not collecting.
     std::optional<std::vector<std::shared_ptr<const Picture>>> builtPictures_;
 };

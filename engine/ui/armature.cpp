@@ -7,7 +7,7 @@
 namespace engine {
 
 void Armature::load(const Fields& f) {
-    data_ = engine().resources().armature(f.string("data"), f.fieldName("data"));
+    data_ = engine().resources().armature(f.string("data"), f, "data");
     flip_ = f.boolean("flip", false);
     if (f.has("animation")) {
         const auto name = f.string("animation");

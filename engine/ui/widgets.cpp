@@ -21,7 +21,7 @@ Node* resolveUpwards(Node& from, const std::string& path) {
 std::shared_ptr<const Picture> templatePicture(Resources& res, const Fields& f, const char* key) {
     std::string path = f.string(key);
     if (f.boolean("localised", false)) path += res.localisedSuffix();
-    return res.picture(path, f.fieldName(key));
+    return res.picture(path, f, key);
 }
 }  // namespace
 
