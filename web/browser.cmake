@@ -16,7 +16,7 @@ target_link_options(quorl PRIVATE
   # The data package is LZ4-compressed and each file unpacked as it is read: the fonts and the JSON
   # shrink by half or more (the PNGs are compressed already).
   -sLZ4=1
-  "-sEXPORTED_FUNCTIONS=_main,_quorl_command,_quorl_store_refused,_quorl_heap_in_use,_malloc,_free"
+  "-sEXPORTED_FUNCTIONS=_main,_quorl_command,_quorl_store_refused,_quorl_heap_in_use,_quorl_drawn_viewport,_malloc,_free"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,IDBFS,stringToNewUTF8"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
   # SHELL: keeps each pair together (CMake drops repeated options otherwise).

@@ -5,8 +5,9 @@
 // force. Also: the turn-your-phone hint in landscape only, the back gesture (the start screen's way
 // back, the pause in a run), a second finger ignored, the page hidden pausing the game and its
 // sound (a blur does not), and a page whose browser refuses storage and whose configuration server
-// answers 429. Screenshots of every screen go to OUT/screens/. Prints the figures (first frame, frame
-// rate, sizes, heap) and exits non-zero on the first failed check.
+// answers 429; the backing store stepping down only, the game drawn over all of it whatever its size,
+// and ?backing=N fixing it. Screenshots of every screen go to OUT/screens/. Prints the figures (first
+// frame, frame rate and the backing it ended on, sizes, heap) and exits non-zero on a failed check.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -212,6 +213,40 @@ async function refusedAndThrottled(viewport) {
   await context.close();
 }
 
+// ?backing=N fixes the pixel ratio: the canvas is N pixels per CSS pixel, drawn over whole, and it
+// does not step however slow the frames; a value that is no ratio is said on the console, and the
+// device's backing, following the frame rate, is used.
+async function fixedBacking(viewport) {
+  const name = "fixed";
+  console.log(`--- ${name}: ?backing=1.5, then ?backing=0`);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const logs = [];
+  page.on("console", m => logs.push(m.text()));
+  await page.setViewport(viewport);
+  const open = async query => {
+    await page.goto(`http://127.0.0.1:${port}/quorl.html?memory-store=1&${query}`);
+    await until(name, "first frame", () => page.evaluate(() => window.quorl && (window.quorl.ready || window.quorl.error)), 30, logs);
+  };
+  const backing = () => page.evaluate(() => {
+    const q = window.quorl;
+    return { backing: q.backing, drawn: q.drawn, screen: q.screen, steps: q.backingSteps.length, adaptive: q.adaptive };
+  });
+  await open("backing=1.5");
+  await sleep(3000);
+  const fixed = await backing();
+  const want = [Math.floor(viewport.width * 1.5), Math.floor(viewport.height * 1.5)];
+  check(JSON.stringify(fixed.backing) === JSON.stringify(want) && JSON.stringify(fixed.drawn) === JSON.stringify([0, 0, ...want]) &&
+    fixed.steps === 0 && !fixed.adaptive,
+    `${name}: ?backing=1.5 draws over ${fixed.backing.join(" x ")} (want ${want.join(" x ")}) and took no step in 3 s (${fixed.steps})`);
+  await open("backing=0");
+  const said = logs.find(l => /\?backing=0 is not a pixel ratio/.test(l));
+  const bad = await backing();
+  check(!!said && bad.adaptive && bad.screen[0] === 1080,
+    `${name}: ?backing=0 is said on the console ("${said}") and the device's backing used (${bad.screen.join(" x ")}, following the frame rate)`);
+  await context.close();
+}
+
 async function run(name, viewport) {
   console.log(`--- ${name}: ${viewport.width} x ${viewport.height} at ${viewport.deviceScaleFactor}x`);
   const context = await browser.createBrowserContext();
@@ -255,7 +290,7 @@ async function run(name, viewport) {
     const [px, py] = (await command(`where ${node}`)).trim().split(" ").map(Number);
     return page.evaluate((px, py) => {
       const r = document.getElementById("canvas").getBoundingClientRect();
-      const [w, h] = window.quorl.backing;
+      const [w, h] = window.quorl.screen;
       return { x: r.left + (px / w) * r.width, y: r.top + ((h - py) / h) * r.height };
     }, px, py);
   }
@@ -267,20 +302,23 @@ async function run(name, viewport) {
   // The heap malloc holds, sampled at every screen and after the busy run: its peak over the cycle.
   let heapPeak = 0;
   const sampleHeap = async () => { heapPeak = Math.max(heapPeak, await page.evaluate(() => window.quorl.heapInUse)); };
-  // The canvas fills the stage (no band) and the game's viewport fills the canvas.
+  // The canvas fills the stage (no band), the game is drawn over the whole backing store, whatever
+  // its size now, and the game's screen is still the one it started with.
   async function shot(label, full = true) {
     await sampleHeap();
     const file = path.join(shots, `${name}-${label}.png`);
     await page.screenshot({ path: file });
     if (!full) return;
+    const s = await state();
     const g = await page.evaluate(() => {
       const c = document.getElementById("canvas").getBoundingClientRect();
-      return { cw: c.width, ch: c.height, vw: innerWidth, vh: innerHeight };
+      const q = window.quorl;
+      return { cw: c.width, ch: c.height, vw: innerWidth, vh: innerHeight, backing: q.backing, drawn: q.drawn, screen: q.screen };
     });
-    const s = await state();
     check(Math.abs(g.cw - g.vw) < 1.5 && Math.abs(g.ch - g.vh) < 1.5 &&
-      JSON.stringify(s.screen) === JSON.stringify(await page.evaluate(() => window.quorl.backing)),
-      `${label}: full screen, no letterbox band (${path.relative(process.cwd(), file)})`);
+      JSON.stringify(g.drawn) === JSON.stringify([0, 0, ...g.backing]) &&
+      JSON.stringify(s.screen) === JSON.stringify(g.screen),
+      `${label}: full screen, no letterbox band, drawn over ${g.backing.join(" x ")} (${path.relative(process.cwd(), file)})`);
   }
 
   const t0 = Date.now();
@@ -303,7 +341,7 @@ async function run(name, viewport) {
     step("window and renderer", b.window, b.host), step("game started", b.started, b.window),
     step("first update", b["first-update"], b.started), step("first frame drawn", b.frame, b["first-update"])].join(", "));
   check(b.streaming === true, `${name}: the wasm compiled while it downloaded (streaming)`);
-  figure(`${name}: backing store`, `${start.backing[0]} x ${start.backing[1]} px`);
+  figure(`${name}: backing store at the start`, `${start.backing[0]} x ${start.backing[1]} px`);
   budget(start.first <= 1500, `${name}: first frame within 1.5 s (${start.first.toFixed(0)} ms)`);
 
   await shot("boot");
@@ -400,7 +438,14 @@ async function run(name, viewport) {
     requestAnimationFrame(tick);
   }));
   const after = await state();
-  figure(`${name}: run frame rate`, `${fps.fps.toFixed(1)} fps over 4 s, worst frame ${fps.worst.toFixed(1)} ms, ${after.run.creatures} creatures`);
+  const backing = await page.evaluate(() => ({ size: window.quorl.backing, ratio: window.quorl.ratio, steps: window.quorl.backingSteps, screen: window.quorl.screen }));
+  const stepsSaid = backing.steps.map(s => `${s.ratio}x at ${(s.atMs / 1000).toFixed(1)} s after ${s.fps} fps`).join(", ");
+  figure(`${name}: run frame rate`, `${fps.fps.toFixed(1)} fps over 4 s, worst frame ${fps.worst.toFixed(1)} ms, ${after.run.creatures} creatures, ` +
+    `at a backing of ${backing.size.join(" x ")} (${+backing.ratio.toFixed(2)}x; steps: ${stepsSaid || "none"})`);
+  // The steps go one way, a window apart, each from the backing the one before left.
+  check(backing.steps.every((s, i) => s.ratio >= 1 && (i === 0 || (s.ratio < backing.steps[i - 1].ratio && s.atMs - backing.steps[i - 1].atMs >= 1000))) &&
+    backing.steps.every((s, i) => JSON.stringify(s.from) === JSON.stringify(i ? backing.steps[i - 1].to : backing.screen)),
+    `${name}: the backing stepped down only, a window apart (${backing.screen.join(" x ")}${backing.steps.map(s => " -> " + s.to.join(" x ")).join("")})`);
   check(after.frame > before.frame, `${name}: the game ran ${after.frame - before.frame} frames in the run`);
   budget(fps.fps >= 55, `${name}: at least 55 frames a second in the run (${fps.fps.toFixed(1)})`);
   await sampleHeap();
@@ -437,9 +482,9 @@ async function run(name, viewport) {
         else resolve(240 / ((now - t) / 1000));
       }
       requestAnimationFrame(tick);
-    }), start.backing);
+    }), backing.size);
     await probe.close();
-    figure(`${name}: this machine's floor (one full-canvas quad a frame at ${start.backing[0]} x ${start.backing[1]})`, `${floor.toFixed(1)} fps`);
+    figure(`${name}: this machine's floor (one full-canvas quad a frame at ${backing.size[0]} x ${backing.size[1]})`, `${floor.toFixed(1)} fps`);
   }
   await command("quiet");
   await closeAds();
@@ -481,6 +526,7 @@ try {
   await run("phone", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await run("tablet", { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await refusedAndThrottled({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await fixedBacking({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 } catch (e) {
   failures++;
   console.log("FAIL " + e.message);

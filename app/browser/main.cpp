@@ -4,6 +4,7 @@
 // driver one line at a time.
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <malloc.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "app/options.h"
 #include "app/script.h"
 #include "engine/platform/browser/page_window.h"
+#include "engine/render/dynamic_resolution.h"
 #include "engine/render/sdl_presenter.h"
 
 namespace {
@@ -25,6 +27,7 @@ struct Page {
     std::unique_ptr<app::Host> host;
     std::unique_ptr<engine::SdlPresenter> presenter;  // draws into the page's canvas
     std::unique_ptr<engine::PageWindow> window;       // the canvas's events
+    std::unique_ptr<engine::DynamicResolution> resolution;  // the backing store's pixel ratio
     std::ostringstream scriptOut;
     std::unique_ptr<app::ScriptSession> script;
     std::chrono::steady_clock::time_point last;
@@ -61,6 +64,25 @@ void syncRecord(Page& p) {
     EM_ASM({ Module.quorlSync(); });
 }
 
+// Draws at `ratio` backing pixels per CSS pixel from this frame on. The page gives the canvas's
+// pixels at that ratio (its height kept to the game's shape, so the game fills it to the pixel);
+// SDL's window is then sized in those pixels, at a ratio of one, and the renderer's viewport follows
+// the new drawable, which the presenter reads every frame. Only the pixels per canvas unit change:
+// the game's screen, its canvas units and the pointer's mapping stay as they were at start-up (the
+// rules read the screen once), and labels are rendered again at their new pixel size.
+void setBacking(Page& p, float ratio) {
+    SDL_Window* window = p.presenter->window();
+    const int before[2] = {p.presenter->outputWidth(), p.presenter->outputHeight()};
+    const int w = EM_ASM_INT({ return Module.quorlBackingAt($0)[0]; }, ratio);
+    const int h = EM_ASM_INT({ return Module.quorlBackingAt($0)[1]; }, ratio);
+    EM_ASM({ Module.quorlSetRatio($0); }, ratio);
+    SDL_SetWindowMinimumSize(window, 1, 1);
+    SDL_SetWindowSize(window, w, h);
+    SDL_RenderSetViewport(SDL_GetRenderer(window), nullptr);
+    EM_ASM({ Module.quorlBackingStepped($0, $1, $2, $3); }, ratio, before[0], before[1],
+           double(p.resolution->lastMedianUs()));
+}
+
 void frame() {
     Page& p = *page;
     engine::Engine& e = p.host->engine();
@@ -70,12 +92,19 @@ void frame() {
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - p.last).count();
     p.last = now;
     if (e.suspended()) {
+        p.resolution->interrupt();
         if (p.window->takeRedraw()) p.presenter->draw(e.scene());
         return;
     }
     // The time away is no frame's; a frame longer than a quarter second (the tab throttled, a
     // debugger) counts as a quarter.
     if (away) us = 0;
+    // The interval since the frame before is that frame's; a step comes before this frame is
+    // drawn, so the canvas and the viewport drawn into agree between frames. The first frame's
+    // interval is the start-up's, not a frame's.
+    if (p.drawn) {
+        if (const auto ratio = p.resolution->frame(us)) setBacking(p, *ratio);
+    }
     e.frame(std::min<int64_t>(us, 250000));
     if (!p.drawn) mark("quorl:first-update");
     p.presenter->draw(e.scene());
@@ -113,6 +142,16 @@ EMSCRIPTEN_KEEPALIVE const char* quorl_command(const char* line) {
     return answer.c_str();
 }
 
+/// The viewport the game is drawn into, in backing pixels: x, y, width, height.
+EMSCRIPTEN_KEEPALIVE const int* quorl_drawn_viewport() {
+    static int v[4];
+    if (page) {
+        const engine::Viewport& vp = page->presenter->viewport();
+        v[0] = vp.x, v[1] = vp.y, v[2] = vp.w, v[3] = vp.h;
+    }
+    return v;
+}
+
 /// Bytes of the wasm heap in use by malloc now (the heap itself only grows; this is what is held).
 EMSCRIPTEN_KEEPALIVE size_t quorl_heap_in_use() { return size_t(mallinfo().uordblks); }
 
@@ -143,8 +182,12 @@ int main(int argc, char** argv) {
         p->presenter = std::make_unique<engine::SdlPresenter>(engine::SdlPresenter::Mode::Window,
                                                               options.screenWidth, options.screenHeight);
         mark("quorl:window");
-        // The backing store stays as made: the page scales the canvas, SDL does not follow it.
+        // The backing store changes only by a step of the frame rate's: the page scales the canvas
+        // to the screen, and SDL does not follow the page's size. (SDL has no way to make a
+        // browser window fixed in size, and its resize handler would size the canvas from the CSS
+        // box, a fraction of a pixel off the game's shape after a rotation: it goes.)
         SDL_SetWindowResizable(p->presenter->window(), SDL_FALSE);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
         // The page's events reach the game through its PageWindow; SDL's copies of them are dropped.
         SDL_SetEventFilter([](void*, SDL_Event*) { return 0; }, nullptr);
         // The canvas takes the screen's shape around the 720 × 1280 every screen is laid out for:
@@ -156,6 +199,11 @@ int main(int argc, char** argv) {
         e.platform().setCanvasSize(tall >= design.y / design.x ? engine::Vec2{design.x, design.x * tall}
                                                                : engine::Vec2{design.y / tall, design.y});
         p->presenter->attach(e);
+        // The pixel ratios the page allows, sharpest (the one in force) first; one when it is fixed.
+        std::vector<float> ratios(size_t(EM_ASM_INT({ return Module.quorlBackingRatios.length; })));
+        for (size_t i = 0; i < ratios.size(); ++i)
+            ratios[i] = float(EM_ASM_DOUBLE({ return Module.quorlBackingRatios[$0]; }, int(i)));
+        p->resolution = std::make_unique<engine::DynamicResolution>(ratios);
         p->window = std::make_unique<engine::PageWindow>("#canvas", w, h);
         p->window->attach(e);
         p->script =
