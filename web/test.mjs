@@ -141,17 +141,17 @@ async function secondFinger(name, page, state, from) {
 // sound at once, the game's time stands still while it is away, and the time away is no frame's.
 async function hiddenPauses(name, page, context, state) {
   const sound = () => page.evaluate(() => typeof AL === "undefined" ? null : AL.paused);
-  await command(page, "log");  // the log is read from here on
+  await commandOn(page, "log");  // the log is read from here on
   await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
   const b0 = await state();
   await sleep(400);
   const b1 = await state();
-  check(b1.frame > b0.frame && (await sound()) === false && !/engine: suspended/.test(await command(page, "log")),
+  check(b1.frame > b0.frame && (await sound()) === false && !/engine: suspended/.test(await commandOn(page, "log")),
     `${name}: a blur alone does not pause (${b1.frame - b0.frame} frames on)`);
 
   const other = await context.newPage();
   await other.bringToFront();
-  await until(name, "the page hidden", () => page.evaluate(() => document.hidden), 5);
+  await untilOn(name, "the page hidden", () => page.evaluate(() => document.hidden), 5);
   const t0 = JSON.parse(await commandNow(page, "state"));
   const paused = await sound();
   await sleep(1500);
@@ -159,17 +159,17 @@ async function hiddenPauses(name, page, context, state) {
   const shown = Date.now();
   await page.bringToFront();
   await other.close();
-  await until(name, "the page shown", async () => !(await page.evaluate(() => document.hidden)), 5);
+  await untilOn(name, "the page shown", async () => !(await page.evaluate(() => document.hidden)), 5);
   const t2 = await state();
   const since = (Date.now() - shown) / 1000;
-  const log = await command(page, "log");
+  const log = await commandOn(page, "log");
   check(paused === true && t1.gameTime === t0.gameTime && t1.frame === t0.frame,
     `${name}: hidden, the game and its sound are suspended and its time stands still (${(t1.gameTime - t0.gameTime).toFixed(2)} s in 1.5 s)`);
   check(t2.gameTime - t1.gameTime <= since + 0.05 && (await sound()) === false && /engine: resumed/.test(log),
     `${name}: shown again, it resumed with its sound (${(t2.gameTime - t1.gameTime).toFixed(2)} s of play in the ${since.toFixed(2)} s since)`);
 }
 
-async function until(name, what, test, seconds = 15, logs = []) {
+async function untilOn(name, what, test, seconds = 15, logs = []) {
   const end = Date.now() + seconds * 1000;
   let last;
   while (Date.now() < end) {
@@ -180,7 +180,7 @@ async function until(name, what, test, seconds = 15, logs = []) {
   check(false, `${what} (within ${seconds} s)`);
   throw new Error(`${name}: ${what}: timed out; last log lines:\n${logs.slice(-15).join("\n")}`);
 }
-const command = (page, line) => page.evaluate(l => window.quorl.command(l), line);
+const commandOn = (page, line) => page.evaluate(l => window.quorl.command(l), line);
 
 // A browser that refuses storage (private mode) and a configuration server that is throttling:
 // the game plays on a record in memory and says so once; the 429's Retry-After sets how long the
@@ -198,17 +198,17 @@ async function refusedAndThrottled(viewport) {
     Object.defineProperty(window, "indexedDB", { get: () => ({ open: refuse, deleteDatabase: refuse }), configurable: true });
   });
   await page.goto(`http://127.0.0.1:${port}/quorl.html?seed=7&remote-config=http://127.0.0.1:${configPort}/busy`);
-  await until(name, "first frame", () => page.evaluate(() => window.quorl && (window.quorl.ready || window.quorl.error)), 30, logs);
+  await untilOn(name, "first frame", () => page.evaluate(() => window.quorl && (window.quorl.ready || window.quorl.error)), 30, logs);
   check(!(await page.evaluate(() => window.quorl.error)), `${name}: the game started`);
-  await command(page, "set-pref WebKept 9");
-  const prefs = JSON.parse(await command(page, "prefs"));
-  const throttled = await until(name, "the fetch throttled", () => logs.find(l => /Fetch throttled until/.test(l)), 15, logs);
+  await commandOn(page, "set-pref WebKept 9");
+  const prefs = JSON.parse(await commandOn(page, "prefs"));
+  const throttled = await untilOn(name, "the fetch throttled", () => logs.find(l => /Fetch throttled until/.test(l)), 15, logs);
   await sleep(500);
   const told = logs.filter(l => /does not keep the record/.test(l));
   check(prefs.WebKept === 9 && told.length === 1, `${name}: plays on a record in memory and says so once (${told.length}x: ${told[0] || "never"})`);
   const until_ = Date.parse(throttled.match(/until (\S+)/)[1]);
   const ahead = (until_ - Date.now()) / 1000;
-  check(Math.abs(ahead - kRetryAfter) < 15 && !(await command(page, "remote")).includes("0.25"),
+  check(Math.abs(ahead - kRetryAfter) < 15 && !(await commandOn(page, "remote")).includes("0.25"),
     `${name}: the 429's Retry-After honoured (throttled for ${ahead.toFixed(0)} s of ${kRetryAfter}), the defaults in force`);
   await context.close();
 }
@@ -226,7 +226,7 @@ async function fixedBacking(viewport) {
   await page.setViewport(viewport);
   const open = async query => {
     await page.goto(`http://127.0.0.1:${port}/quorl.html?memory-store=1&${query}`);
-    await until(name, "first frame", () => page.evaluate(() => window.quorl && (window.quorl.ready || window.quorl.error)), 30, logs);
+    await untilOn(name, "first frame", () => page.evaluate(() => window.quorl && (window.quorl.ready || window.quorl.error)), 30, logs);
   };
   const backing = () => page.evaluate(() => {
     const q = window.quorl;
@@ -257,20 +257,10 @@ async function run(name, viewport) {
   await page.setViewport(viewport);
   const url = `http://127.0.0.1:${port}/quorl.html?seed=7&remote-config=http://127.0.0.1:${configPort}/config`;
 
-  const command = line => page.evaluate(l => window.quorl.command(l), line);
+  const command = line => commandOn(page, line);
   const state = async () => JSON.parse(await command("state"));
   const screens = async () => (await state()).screens || [];
-  async function until(what, test, seconds = 15) {
-    const end = Date.now() + seconds * 1000;
-    let last;
-    while (Date.now() < end) {
-      last = await test();
-      if (last) return last;
-      await sleep(100);
-    }
-    check(false, `${what} (within ${seconds} s)`);
-    throw new Error(`${name}: ${what}: timed out; last log lines:\n${logs.slice(-15).join("\n")}`);
-  }
+  const until = (what, test, seconds = 15) => untilOn(name, what, test, seconds, logs);
   const onScreen = (want, seconds) =>
     until(`screens ${JSON.stringify(want)}`, async () => JSON.stringify(await screens()) === JSON.stringify(want), seconds);
   // Closes the interstitial (or any ad) on show, if one is.
