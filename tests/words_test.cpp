@@ -148,13 +148,13 @@ TEST(Words, EveryRivalsNameFitsTheBoardsNameBox) {
             for (const auto& c : (*n)["children"]) open.push_back(&c);
     }
     ASSERT_NE(box, nullptr);
-    const nlohmann::json& spec = (*box)["components"][0];
+    const nlohmann::json& text = (*box)["components"][0];
     const int width = (*box)["rect"]["size"][0].get<int>();
     Labels labels;
     engine::Text t;
-    t.setFontSize(spec["size"].get<int>());
-    t.setBold(spec.value("bold", true));
-    t.setOutline({0, 0, 0, 1}, spec.value("outlineWidth", 0.0f));
+    t.setFontSize(text["size"].get<int>());
+    t.setBold(text.value("bold", true));
+    t.setOutline({0, 0, 0, 1}, text.value("outlineWidth", 0.0f));
     for (const char* file : {"PLACES.txt", "PLACES_cn.txt"})
         for (const std::string& n : names(file)) {
             t.setText(n);
