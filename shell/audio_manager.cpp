@@ -45,10 +45,12 @@ constexpr const char* kMusic = "BG";
 void AudioManager::Play(const std::string& name) {
     Sound* s = Find(name);
     if (!s) return;
-    if (!(name == kMusic ? musicOn_ : soundFxOn_)) return;
+    // The variance is drawn whether or not the sound is switched on, so a seeded game plays out the
+    // same with its sounds off.
     auto& rnd = eng().random();
     const float v = s->volume * (1 + rnd.range(-s->volumeVariance / 2, s->volumeVariance / 2));
     const float p = s->pitch * (1 + rnd.range(-s->pitchVariance / 2, s->pitchVariance / 2));
+    if (!(name == kMusic ? musicOn_ : soundFxOn_)) return;
     Start(*s, name, v, p);
 }
 

@@ -214,6 +214,23 @@ TEST_F(ShellTest, SoundsVaryWithinHalfTheirVarianceEachWay) {
     EXPECT_FLOAT_EQ(played[200].pitch, bg->pitch);
 }
 
+TEST_F(ShellTest, SwitchingSoundsOffLeavesTheGamesRandomSequenceAsItWas) {
+    initShell();
+    auto& audio = AudioManager::Instance();
+    auto nextAfterSounds = [&](bool music, bool fx) {
+        audio.SetSound(music);
+        audio.SetSoundFx(fx);
+        eng().random().seed(7);
+        audio.Play("Kill");
+        audio.Play("BG");
+        return eng().random().range(0.0f, 1.0f);
+    };
+    const float on = nextAfterSounds(true, true);
+    EXPECT_EQ(nextAfterSounds(false, false), on);
+    EXPECT_EQ(nextAfterSounds(true, false), on);
+    EXPECT_EQ(nextAfterSounds(false, true), on);
+}
+
 TEST_F(ShellTest, AnUnknownSoundIsAWarningNotACrash) {
     initShell();
     AudioManager::Instance().Play("Nope");
