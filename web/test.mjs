@@ -7,7 +7,7 @@
 // sound (a blur does not), and a page whose browser refuses storage and whose configuration server
 // answers 429; the backing store stepping down only, the game drawn over all of it whatever its size,
 // the canvas the page's box and the end screen's edges its own colour at every backing, ?backing=N
-// fixing it. Screenshots of every screen go to OUT/screens/. Prints the figures (first
+// fixing it; a reload in a run leaving the history as a fresh load does. Screenshots of every screen go to OUT/screens/. Prints the figures (first
 // frame, frame rate and the backing it ended on, sizes, heap) and exits non-zero on a failed check.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -89,6 +89,14 @@ async function goBack(page) {
   if (h.currentIndex < 1) throw new Error(`nothing to go back to (${JSON.stringify(h)}, state ${JSON.stringify(await page.evaluate(() => history.state))})`);
   await cdp.send("Page.navigateToHistoryEntry", { entryId: h.entries[h.currentIndex - 1].id });
   await cdp.detach();
+}
+
+// The page's history as the browser keeps it: the entries and the current one's index.
+async function navHistory(page) {
+  const cdp = await page.createCDPSession();
+  const h = await cdp.send("Page.getNavigationHistory");
+  await cdp.detach();
+  return h;
 }
 
 // A screenshot's outermost rows and columns against the ones 8 device pixels in (past a strip of
@@ -570,15 +578,23 @@ async function run(name, viewport) {
   const heap = await page.evaluate(() => window.quorl.heapBytes);
   figure(`${name}: wasm heap through the cycle`, `peak in use ${(heapPeak / 1048576).toFixed(1)} MB (sampled at every screen and after the busy run); the heap itself ${(heap / 1048576).toFixed(1)} MB (it only grows, so this is its peak)`);
 
-  // A reload keeps the record; the boot after it may play an interstitial.
-  await page.reload();
-  await until("first frame after the reload", () => page.evaluate(() => window.quorl && window.quorl.ready), 30);
+  // A reload in a run keeps the record (the boot after it may play an interstitial), and leaves the
+  // history as a fresh load does: the page's entry is the current one, nothing of the page's behind
+  // it, so back on the menu leaves the page at once.
+  const game = h => h.entries.slice(0, h.currentIndex).filter(e => e.url.includes("/quorl.html")).length;
+  const inRun = await navHistory(page);
+  check(await page.evaluate(() => !!(history.state && history.state.quorlBack)) && game(inRun) === 1,
+    `${name}: in the run the page holds an entry of its own (${inRun.currentIndex + 1} of ${inRun.entries.length})`);
+  await page.evaluate(() => location.reload());
+  await until("first frame after the reload", () => page.evaluate(() => window.quorl && window.quorl.ready).catch(() => false), 30);
   const prefs = JSON.parse(await command("prefs"));
   check(prefs.IsOnceOpenGame === 0 && prefs.WebKept === 7, `${name}: the record survived the reload (IsOnceOpenGame ${prefs.IsOnceOpenGame}, WebKept ${prefs.WebKept})`);
   await onScreen(["MainMenuUI"], 10);
   await closeAds();
   await shot("menu-after-reload");
-  check(await page.evaluate(() => history.state === null), `${name}: on the menu the back gesture is the browser's (no entry of the page's)`);
+  const reloaded = await navHistory(page);
+  check(await page.evaluate(() => history.state === null) && game(reloaded) === 0 && reloaded.currentIndex === inRun.currentIndex - 1,
+    `${name}: after the reload in the run the history is a fresh load's: on the menu the back gesture is the browser's, nothing of the page's behind it (entry ${reloaded.currentIndex + 1} of ${reloaded.entries.length})`);
   console.log(`     ${name}: the cycle took ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   await context.close();
 }
