@@ -6,7 +6,8 @@
 // back, the pause in a run), a second finger ignored, the page hidden pausing the game and its
 // sound (a blur does not), and a page whose browser refuses storage and whose configuration server
 // answers 429; the backing store stepping down only, the game drawn over all of it whatever its size,
-// and ?backing=N fixing it. Screenshots of every screen go to OUT/screens/. Prints the figures (first
+// the canvas the page's box and the end screen's edges its own colour at every backing, ?backing=N
+// fixing it; a reload in a run leaving the history as a fresh load does. Screenshots of every screen go to OUT/screens/. Prints the figures (first
 // frame, frame rate and the backing it ended on, sizes, heap) and exits non-zero on a failed check.
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -89,6 +90,55 @@ async function goBack(page) {
   await cdp.send("Page.navigateToHistoryEntry", { entryId: h.entries[h.currentIndex - 1].id });
   await cdp.detach();
 }
+
+// The page's history as the browser keeps it: the entries and the current one's index.
+async function navHistory(page) {
+  const cdp = await page.createCDPSession();
+  const h = await cdp.send("Page.getNavigationHistory");
+  await cdp.detach();
+  return h;
+}
+
+// A screenshot's outermost rows and columns against the ones 8 device pixels in (past a strip of
+// two backing pixels at 1x on a 3x screen): on a dark screen of one colour they are their
+// neighbours' colour. An edge is a strip when most of its pixels differ by more than `tolerance`
+// in a channel. Returns the strips found, as ["top: 1170 of 1170 px off by up to 16", ...].
+let decoder = null;
+async function edgeStrips(png, tolerance = 4) {
+  decoder = decoder || await browser.newPage();
+  return decoder.evaluate(async (url, tolerance) => {
+    const img = new Image();
+    img.src = url;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const { data, width: w, height: h } = g.getImageData(0, 0, img.width, img.height);
+    const at = (x, y) => (y * w + x) * 4;
+    const apart = (a, b) => Math.max(...[0, 1, 2].map(k => Math.abs(data[a + k] - data[b + k])));
+    const edges = [["top", w, i => [at(i, 0), at(i, 8)]], ["bottom", w, i => [at(i, h - 1), at(i, h - 9)]],
+      ["left", h, i => [at(0, i), at(8, i)]], ["right", h, i => [at(w - 1, i), at(w - 9, i)]]];
+    const strips = [];
+    for (const [name, n, pair] of edges) {
+      let off = 0, worst = 0;
+      for (let i = 0; i < n; i++) {
+        const d = apart(...pair(i));
+        worst = Math.max(worst, d);
+        if (d > tolerance) off++;
+      }
+      if (off * 2 > n) strips.push(`${name}: ${off} of ${n} px off by up to ${worst}`);
+    }
+    return strips;
+  }, "data:image/png;base64," + png.toString("base64"), tolerance);
+}
+
+// The canvas's box against the stage's, in CSS pixels: upright they are one box to the pixel.
+const canvasBox = page => page.evaluate(() => {
+  const c = document.getElementById("canvas").getBoundingClientRect();
+  const s = document.getElementById("stage").getBoundingClientRect();
+  return { canvas: [c.left, c.top, c.width, c.height], stage: [s.left, s.top, s.width, s.height] };
+});
+const sameBox = b => b.canvas.every((v, i) => Math.abs(v - b.stage[i]) < 0.01);
 
 // Landscape shows the game in portrait with the hint; upright again, the hint goes.
 async function landscapeHint(name, page, viewport, shot) {
@@ -247,6 +297,43 @@ async function fixedBacking(viewport) {
   await context.close();
 }
 
+// The end screen, dark and of one colour, at each backing the phone draws at (the sharpest, then
+// each step's), fixed by ?backing=N, after a turn to landscape and back: the canvas is the stage's
+// box, the game is drawn over all of it, and no edge shows a strip of another colour.
+async function edgesAtEachBacking(viewport) {
+  const name = "edges";
+  const ratios = [Math.min(viewport.deviceScaleFactor, 1080 / viewport.width), 2, 1.5, 1];
+  console.log(`--- ${name}: the end screen at ?backing=${ratios.map(r => +r.toFixed(2)).join(", ")}, each after a turn`);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const logs = [];
+  page.on("console", m => logs.push(m.text()));
+  await page.setViewport(viewport);
+  const screens = async () => JSON.parse(await commandOn(page, "state")).screens || [];
+  for (const r of ratios) {
+    await page.goto(`http://127.0.0.1:${port}/quorl.html?memory-store=1&seed=7&backing=${r}`);
+    await untilOn(name, "the menu", async () => await page.evaluate(() => window.quorl && window.quorl.ready) &&
+      JSON.stringify(await screens()) === '["MainMenuUI"]', 30, logs);
+    await page.setViewport({ ...viewport, width: viewport.height, height: viewport.width, isLandscape: true });
+    await sleep(300);
+    await page.setViewport(viewport);
+    await sleep(300);
+    await commandOn(page, "start 1");
+    await commandOn(page, "quiet");
+    await commandOn(page, "open-ui EndUI");
+    await sleep(1000);
+    const png = await page.screenshot();
+    fs.writeFileSync(path.join(shots, `${name}-${r.toFixed(2)}x.png`), png);
+    const box = await canvasBox(page);
+    const g = await page.evaluate(() => ({ backing: window.quorl.backing, drawn: window.quorl.drawn }));
+    const strips = await edgeStrips(png);
+    check(sameBox(box) && JSON.stringify(g.drawn) === JSON.stringify([0, 0, ...g.backing]) && strips.length === 0,
+      `${name}: at ${+r.toFixed(2)}x the canvas is the stage's box (${box.canvas.join(", ")}), drawn over all its ` +
+      `${g.backing.join(" x ")}, no strip at an edge (${strips.join("; ") || "none"})`);
+  }
+  await context.close();
+}
+
 async function run(name, viewport) {
   console.log(`--- ${name}: ${viewport.width} x ${viewport.height} at ${viewport.deviceScaleFactor}x`);
   const context = await browser.createBrowserContext();
@@ -301,14 +388,14 @@ async function run(name, viewport) {
     if (!full) return;
     const s = await state();
     const g = await page.evaluate(() => {
-      const c = document.getElementById("canvas").getBoundingClientRect();
       const q = window.quorl;
-      return { cw: c.width, ch: c.height, vw: innerWidth, vh: innerHeight, backing: q.backing, drawn: q.drawn, screen: q.screen };
+      return { backing: q.backing, drawn: q.drawn, screen: q.screen };
     });
-    check(Math.abs(g.cw - g.vw) < 1.5 && Math.abs(g.ch - g.vh) < 1.5 &&
-      JSON.stringify(g.drawn) === JSON.stringify([0, 0, ...g.backing]) &&
+    const box = await canvasBox(page);
+    check(sameBox(box) && JSON.stringify(g.drawn) === JSON.stringify([0, 0, ...g.backing]) &&
       JSON.stringify(s.screen) === JSON.stringify(g.screen),
-      `${label}: full screen, no letterbox band, drawn over ${g.backing.join(" x ")} (${path.relative(process.cwd(), file)})`);
+      `${label}: full screen, the canvas the stage's box (${box.canvas.join(", ")}), drawn over ${g.backing.join(" x ")} (${path.relative(process.cwd(), file)})`);
+    return file;
   }
 
   const t0 = Date.now();
@@ -404,7 +491,11 @@ async function run(name, viewport) {
   await tap("RecurUI/NoBut");
   await onScreen(["GamUI", "EndUI"]);
   await sleep(500);
-  await shot("end");
+  const endShot = await shot("end");
+  if (name === "phone") {
+    const strips = await edgeStrips(fs.readFileSync(endShot));
+    check(strips.length === 0, `${name}: the end screen's edges are its own colour at ${(await page.evaluate(() => window.quorl.backing)).join(" x ")} (${strips.join("; ") || "no strip"})`);
+  }
   await tap("EndUI/BackBut");
   await until("the climb", async () => ((await state()).end || {}).isRank === true, 5);
   await shot("climb");
@@ -487,15 +578,23 @@ async function run(name, viewport) {
   const heap = await page.evaluate(() => window.quorl.heapBytes);
   figure(`${name}: wasm heap through the cycle`, `peak in use ${(heapPeak / 1048576).toFixed(1)} MB (sampled at every screen and after the busy run); the heap itself ${(heap / 1048576).toFixed(1)} MB (it only grows, so this is its peak)`);
 
-  // A reload keeps the record; the boot after it may play an interstitial.
-  await page.reload();
-  await until("first frame after the reload", () => page.evaluate(() => window.quorl && window.quorl.ready), 30);
+  // A reload in a run keeps the record (the boot after it may play an interstitial), and leaves the
+  // history as a fresh load does: the page's entry is the current one, nothing of the page's behind
+  // it, so back on the menu leaves the page at once.
+  const game = h => h.entries.slice(0, h.currentIndex).filter(e => e.url.includes("/quorl.html")).length;
+  const inRun = await navHistory(page);
+  check(await page.evaluate(() => !!(history.state && history.state.quorlBack)) && game(inRun) === 1,
+    `${name}: in the run the page holds an entry of its own (${inRun.currentIndex + 1} of ${inRun.entries.length})`);
+  await page.evaluate(() => location.reload());
+  await until("first frame after the reload", () => page.evaluate(() => window.quorl && window.quorl.ready).catch(() => false), 30);
   const prefs = JSON.parse(await command("prefs"));
   check(prefs.IsOnceOpenGame === 0 && prefs.WebKept === 7, `${name}: the record survived the reload (IsOnceOpenGame ${prefs.IsOnceOpenGame}, WebKept ${prefs.WebKept})`);
   await onScreen(["MainMenuUI"], 10);
   await closeAds();
   await shot("menu-after-reload");
-  check(await page.evaluate(() => history.state === null), `${name}: on the menu the back gesture is the browser's (no entry of the page's)`);
+  const reloaded = await navHistory(page);
+  check(await page.evaluate(() => history.state === null) && game(reloaded) === 0 && reloaded.currentIndex === inRun.currentIndex - 1,
+    `${name}: after the reload in the run the history is a fresh load's: on the menu the back gesture is the browser's, nothing of the page's behind it (entry ${reloaded.currentIndex + 1} of ${reloaded.entries.length})`);
   console.log(`     ${name}: the cycle took ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   await context.close();
 }
@@ -513,6 +612,7 @@ try {
     await warm.evaluate(() => !!document.createElement("canvas").getContext("webgl"));
     await warm.close();
   }
+  await edgesAtEachBacking({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await run("phone", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await run("tablet", { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   await refusedAndThrottled({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });

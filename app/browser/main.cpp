@@ -64,21 +64,29 @@ void syncRecord(Page& p) {
     EM_ASM({ Module.quorlSync(); });
 }
 
-// Draws at `ratio` backing pixels per CSS pixel from this frame on. The page gives the canvas's
-// pixels at that ratio (its height kept to the game's shape, so the game fills it to the pixel);
-// SDL's window is then sized in those pixels, at a ratio of one, and the renderer's viewport follows
-// the new drawable, which the presenter reads every frame. Only the pixels per canvas unit change:
-// the game's screen, its canvas units and the pointer's mapping stay as they were at start-up (the
-// rules read the screen once), and labels are rendered again at their new pixel size.
-void setBacking(Page& p, float ratio) {
-    SDL_Window* window = p.presenter->window();
-    const int before[2] = {p.presenter->outputWidth(), p.presenter->outputHeight()};
-    const int w = EM_ASM_INT({ return Module.quorlBackingAt($0)[0]; }, ratio);
-    const int h = EM_ASM_INT({ return Module.quorlBackingAt($0)[1]; }, ratio);
+// Sizes SDL's window, and so the canvas, in `w` × `h` backing pixels drawn at `ratio` per CSS pixel:
+// SDL reads a pixel ratio of one from then on, so its GL drawable (the window's size times that
+// ratio) is the canvas to the pixel, and the renderer's viewport follows it. SDL works the drawable
+// out apart from the canvas it sizes, from the window's whole points times a float ratio; when the
+// two part by a pixel, the viewport (anchored at GL's bottom left) leaves the canvas's top rows and
+// right column to the clear colour.
+void sizeBacking(SDL_Window* window, float ratio, int w, int h) {
     EM_ASM({ Module.quorlSetRatio($0); }, ratio);
     SDL_SetWindowMinimumSize(window, 1, 1);
     SDL_SetWindowSize(window, w, h);
     SDL_RenderSetViewport(SDL_GetRenderer(window), nullptr);
+}
+
+// Draws at `ratio` backing pixels per CSS pixel from this frame on. The page gives the canvas's
+// pixels at that ratio (its height kept to the game's shape, so the game fills it to the pixel);
+// the presenter reads the new output every frame. Only the pixels per canvas unit change: the
+// game's screen, its canvas units and the pointer's mapping stay as they were at start-up (the
+// rules read the screen once), and labels are rendered again at their new pixel size.
+void setBacking(Page& p, float ratio) {
+    const int before[2] = {p.presenter->outputWidth(), p.presenter->outputHeight()};
+    const int w = EM_ASM_INT({ return Module.quorlBackingAt($0)[0]; }, ratio);
+    const int h = EM_ASM_INT({ return Module.quorlBackingAt($0)[1]; }, ratio);
+    sizeBacking(p.presenter->window(), ratio, w, h);
     EM_ASM({ Module.quorlBackingStepped($0, $1, $2, $3); }, ratio, before[0], before[1],
            double(p.resolution->lastMedianUs()));
 }
@@ -190,6 +198,9 @@ int main(int argc, char** argv) {
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
         // The page's events reach the game through its PageWindow; SDL's copies of them are dropped.
         SDL_SetEventFilter([](void*, SDL_Event*) { return 0; }, nullptr);
+        // The backing store SDL made from the page's box, kept, in pixels from here on.
+        sizeBacking(p->presenter->window(), float(EM_ASM_DOUBLE({ return Module.quorlBackingRatios[0]; })),
+                    EM_ASM_INT({ return Module.canvas.width; }), EM_ASM_INT({ return Module.canvas.height; }));
         // The canvas takes the screen's shape around the 720 × 1280 every screen is laid out for:
         // a screen taller than 9:16 adds height (the phones), a wider one adds width (the tablets),
         // so none is cut and none letterboxed. Its pixels are the backing store's, read once here.

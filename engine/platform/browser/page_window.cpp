@@ -17,9 +17,10 @@ EM_JS(void, quorl_canvas_origin, (const char* selector, double* x, double* y), {
 });
 
 // The back gesture: a move in the page's own history calls the game, saying whether the entry now
-// current is the page's (a move the page made itself to drop its entry is skipped). A page reloaded
-// on its entry makes it a plain one: the entry before it belonged to the page that was, and going
-// back to it would load the game again.
+// current is the page's (a move the page made itself to drop its entry is skipped). A page loaded
+// onto its entry makes it a plain one (a reload there goes back onto the entry before it first, in
+// the page's shell): the entry before belonged to the page that was, and going back to it would load
+// the game again.
 EM_JS(void, quorl_history_listen, (), {
     if (history.state && history.state.quorlBack) history.replaceState(null, "");
     Module.quorlHistorySkip = 0;
