@@ -356,19 +356,22 @@ private:
                     break;
                 }
         }
+        // Room to move: the middle of the area is worth a little.
+        const float off = std::max(std::abs(q.x) - 200, 0.0f) + std::max(std::abs(q.y - 40) - 260, 0.0f);
+        // Each step of this sum rounds monotonically, so with a part of the threats' cost, or the
+        // most the next meal's nearness can be (the worthiest meal's worth), it bounds the whole
+        // from below: once that bound is no less than `best`, the rest is not worked out.
+        const auto total = [&](float threatCost, float nearest) {
+            return threatCost - 3 * meals - nearest + off * 0.004f + dist * 0.0005f;
+        };
+        const float nearestAtMost = byWorth_.empty() ? 0.0f : worth_[byWorth_[0]];
+        if (total(0, nearestAtMost) >= best) return total(0, nearestAtMost);
         for (uint32_t i : byWorth_) {
             const float worth = worth_[i];
             // exp of a negative number is at most 1: this meal and the rest cannot raise `next`.
             if (worth <= next) break;
             next = std::max(next, worth * std::exp(-length(q - foodMidway_[i]) / 250));
         }
-        // Room to move: the middle of the area is worth a little.
-        const float off = std::max(std::abs(q.x) - 200, 0.0f) + std::max(std::abs(q.y - 40) - 260, 0.0f);
-        // Each step of this sum rounds monotonically, so with the threats' part not yet complete it
-        // is a bound from below on the whole.
-        const auto total = [&](float threatCost) {
-            return threatCost - 3 * meals - next + off * 0.004f + dist * 0.0005f;
-        };
         float cost = 0;
         for (size_t i = 0; i < threats_.size(); ++i) {
             const Threat& th = threatInfo_[i];
@@ -386,9 +389,9 @@ private:
             }
             if (worst >= 20) hit = true;
             cost += worst * th.weight;
-            if (worst > 0 && total(cost) >= best) return total(cost);
+            if (worst > 0 && total(cost, next) >= best) return total(cost, next);
         }
-        return total(cost);
+        return total(cost, next);
     }
 
     engine::Random rnd_;
