@@ -169,6 +169,7 @@ private:
     static constexpr float kStep = 0.15f;
     static constexpr float kMargin = 28;  // canvas units kept between the pictures of a bigger one
     static constexpr float kTypicalSpeed = 115;
+    static constexpr size_t kMaxSteps = 16;  // more than the look-ahead's steps
 
     // The way a creature seen for the first time goes: in from the side it is on.
     Vec2 velocityOf(const SeenThing& c) const {
@@ -259,7 +260,7 @@ private:
         steps_.clear();
         soon_.clear();
         early_.clear();
-        for (float t = 0; t <= kHorizon; t += kStep) {
+        for (float t = 0; t <= kHorizon && steps_.size() < kMaxSteps; t += kStep) {
             steps_.push_back(t);
             soon_.push_back(1.5f - t / kHorizon);
             early_.push_back(1.3f - t / kHorizon);
@@ -301,8 +302,9 @@ private:
         }
         // The nearness of the next meal is a largest value, the same in any order: taken from the
         // worthiest first, it stops at the first meal worth no more than the best so far.
-        std::stable_sort(byWorth_.begin(), byWorth_.end(),
-                         [&](uint32_t a, uint32_t b) { return worth_[a] > worth_[b]; });
+        for (size_t i = 1; i < byWorth_.size(); ++i)
+            for (size_t j = i; j > 0 && worth_[byWorth_[j]] > worth_[byWorth_[j - 1]]; --j)
+                std::swap(byWorth_[j], byWorth_[j - 1]);
         for (size_t i = 0; i < food_.size(); ++i) {
             // Where it can be caught: the first look-ahead step it is within reach.
             for (size_t j = 0; j < k; ++j) {
@@ -339,19 +341,28 @@ private:
         const float dist = length(way);
         const Vec2 dir = dist > 0 ? way * (1 / dist) : Vec2{};
         const size_t k = steps_.size();
-        path_.clear();
+        // The path's places at each step, worked out when a creature comes near enough to need them.
+        const auto pathAt = [&](size_t j) { return me.pos + dir * std::min(dist, speed * steps_[j]); };
+        std::array<Vec2, kMaxSteps> path;
+        bool pathKnown = false;
+        const auto needPath = [&] {
+            if (pathKnown) return;
+            for (size_t j = 0; j < k; ++j) path[j] = pathAt(j);
+            pathKnown = true;
+        };
+        // Along the path each coordinate only grows or only shrinks (the distance covered grows
+        // with the step, and every rounding on the way is monotonic), so its ends bound it.
         Box pathBox;
-        for (float t : steps_) {
-            path_.push_back(me.pos + dir * std::min(dist, speed * t));
-            pathBox.add(path_.back());
-        }
+        pathBox.add(pathAt(0));
+        pathBox.add(pathAt(k - 1));
         float meals = 0, next = 0;
         for (size_t i = 0; i < food_.size(); ++i) {
             const Food& f = foodInfo_[i];
             if (pathBox.apart(f.box, f.clear)) continue;
+            needPath();
             const Vec2* at = &foodAhead_[i * k];
             for (size_t j = 0; j < k; ++j)
-                if ((path_[j] - at[j]).lengthSquared() < f.reach2) {
+                if ((path[j] - at[j]).lengthSquared() < f.reach2) {
                     meals += f.worth * early_[j];
                     break;
                 }
@@ -377,10 +388,11 @@ private:
             const Threat& th = threatInfo_[i];
             // Never within `near` of the path at any step: it adds nothing.
             if (pathBox.apart(th.box, th.clear)) continue;
+            needPath();
             const Vec2* at = &threatsAhead_[i * k];
             float worst = 0;
             for (size_t j = 0; j < k; ++j) {
-                const float d2 = (path_[j] - at[j]).lengthSquared();
+                const float d2 = (path[j] - at[j]).lengthSquared();
                 if (d2 < th.near2) {
                     const float gap = std::sqrt(d2) - th.touch;
                     const float soon = soon_[j];
@@ -403,9 +415,9 @@ private:
     std::vector<SeenThing> threats_, food_;
     std::vector<float> worth_;
     std::vector<Vec2> candidates_;
-    // The look-ahead's times, the things' places at each (a row per thing) and the path's.
+    // The look-ahead's times and the things' places at each (a row per thing).
     std::vector<float> steps_, soon_, early_;
-    std::vector<Vec2> threatsAhead_, foodAhead_, foodMidway_, path_;
+    std::vector<Vec2> threatsAhead_, foodAhead_, foodMidway_;
     std::vector<Threat> threatInfo_;
     std::vector<Food> foodInfo_;
     std::vector<uint32_t> byWorth_;
