@@ -355,7 +355,7 @@ private:
         Box pathBox;
         pathBox.add(pathAt(0));
         pathBox.add(pathAt(k - 1));
-        float meals = 0, next = 0;
+        float meals = 0;
         for (size_t i = 0; i < food_.size(); ++i) {
             const Food& f = foodInfo_[i];
             if (pathBox.apart(f.box, f.clear)) continue;
@@ -377,12 +377,6 @@ private:
         };
         const float nearestAtMost = byWorth_.empty() ? 0.0f : worth_[byWorth_[0]];
         if (total(0, nearestAtMost) >= best) return total(0, nearestAtMost);
-        for (uint32_t i : byWorth_) {
-            const float worth = worth_[i];
-            // exp of a negative number is at most 1: this meal and the rest cannot raise `next`.
-            if (worth <= next) break;
-            next = std::max(next, worth * std::exp(-length(q - foodMidway_[i]) / 250));
-        }
         float cost = 0;
         for (size_t i = 0; i < threats_.size(); ++i) {
             const Threat& th = threatInfo_[i];
@@ -401,7 +395,14 @@ private:
             }
             if (worst >= 20) hit = true;
             cost += worst * th.weight;
-            if (worst > 0 && total(cost, next) >= best) return total(cost, next);
+            if (worst > 0 && total(cost, nearestAtMost) >= best) return total(cost, nearestAtMost);
+        }
+        float next = 0;
+        for (uint32_t i : byWorth_) {
+            const float worth = worth_[i];
+            // exp of a negative number is at most 1: this meal and the rest cannot raise `next`.
+            if (worth <= next) break;
+            next = std::max(next, worth * std::exp(-length(q - foodMidway_[i]) / 250));
         }
         return total(cost, next);
     }
