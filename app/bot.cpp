@@ -202,6 +202,16 @@ private:
     // a little more than `within`, so that rounding cannot bring a pair back inside.
     static float clearOf(float within) { return within * 1.001f + 0.01f; }
 
+    // A path's places, left uninitialised (a Vec2 clears itself, which a candidate would pay for).
+    struct Places {
+        float x[kMaxSteps], y[kMaxSteps];
+        void set(size_t j, Vec2 p) {
+            x[j] = p.x;
+            y[j] = p.y;
+        }
+        Vec2 operator[](size_t j) const { return {x[j], y[j]}; }
+    };
+
     // What the cost of a path needs of a bigger creature, worked out once a plan.
     struct Threat {
         Box box;  // its places over the look-ahead
@@ -343,11 +353,11 @@ private:
         const size_t k = steps_.size();
         // The path's places at each step, worked out when a creature comes near enough to need them.
         const auto pathAt = [&](size_t j) { return me.pos + dir * std::min(dist, speed * steps_[j]); };
-        std::array<Vec2, kMaxSteps> path;
+        Places path;  // not cleared: filled before it is read
         bool pathKnown = false;
         const auto needPath = [&] {
             if (pathKnown) return;
-            for (size_t j = 0; j < k; ++j) path[j] = pathAt(j);
+            for (size_t j = 0; j < k; ++j) path.set(j, pathAt(j));
             pathKnown = true;
         };
         // Along the path each coordinate only grows or only shrinks (the distance covered grows
