@@ -86,19 +86,23 @@ void FieldWatcher::forget() {
 }
 
 void FieldWatcher::track(std::vector<SeenThing>& now, std::vector<SeenThing>& before, float dt) {
-    for (SeenThing& t : now)
-        for (const SeenThing& b : before)
-            if (b.node == t.node) {
-                const engine::Vec2 d = t.pos - b.pos;
-                if (dt > 0 && d.lengthSquared() < kJump * kJump) {
-                    t.velocity = d * (1 / dt);
-                    t.known = true;
-                } else if (dt <= 0) {
-                    t.velocity = b.velocity;
-                    t.known = b.known;
-                }
-                break;
-            }
+    // A node is in each list at most once, and mostly at the same place as on the last look: that
+    // place is tried first.
+    for (size_t i = 0; i < now.size(); ++i) {
+        SeenThing& t = now[i];
+        const SeenThing* same = i < before.size() && before[i].node == t.node ? &before[i] : nullptr;
+        for (size_t j = 0; !same && j < before.size(); ++j)
+            if (before[j].node == t.node) same = &before[j];
+        if (!same) continue;
+        const engine::Vec2 d = t.pos - same->pos;
+        if (dt > 0 && d.lengthSquared() < kJump * kJump) {
+            t.velocity = d * (1 / dt);
+            t.known = true;
+        } else if (dt <= 0) {
+            t.velocity = same->velocity;
+            t.known = same->known;
+        }
+    }
 }
 
 void FieldWatcher::lookAtPlayer(const engine::Node& n) {
