@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/sdk/sdk_words.h"
@@ -54,7 +55,7 @@ public:
             node_ = base ? base->findPath(path_) : nullptr;
         } else {
             for (Node* r : scene.roots())
-                if (!r->destroyed() && r->name() == path_) node_ = r;
+                if (!r->destroyed() && r->name() == std::string_view(path_)) node_ = r;
         }
         return node_.get();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
@@ -146,7 +147,7 @@ const FieldView& FieldWatcher::look(const engine::Scene& scene, float dt, bool g
 
     for (const engine::Node* n : creatures_->children()) {
         if (!n->activeSelf() || n->destroyed()) continue;
-        if (n->name() == "Player") {
+        if (n->name() == std::string_view("Player")) {
             lookAtPlayer(*n);
             continue;
         }
