@@ -6,16 +6,22 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/sdk/sdk_words.h"
 #include "app/ads_commands.h"
-#include "app/game_glue.h"
 #include "app/host.h"
 #include "engine/engine.h"
 #include "engine/ui/pointer.h"
 #include "engine/ui/widgets.h"
+#include "gameplay/player_script.h"
+#include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"
+#include "shell/game_context.h"
+#include "shell/quorl_game_manager.h"
+#include "ui/end_ui.h"
+#include "ui/global_canvas.h"
 
 namespace app {
 
@@ -49,7 +55,7 @@ public:
             node_ = base ? base->findPath(path_) : nullptr;
         } else {
             for (Node* r : scene.roots())
-                if (!r->destroyed() && r->name() == path_) node_ = r;
+                if (!r->destroyed() && r->name() == std::string_view(path_)) node_ = r;
         }
         return node_.get();
     }
@@ -173,12 +179,6 @@ private:
         for (const auto& w : ads["waterfalls"])
             if (w["kind"] == "rewarded" && w["state"] == "loaded") return true;
         return false;
-    }
-
-    json gameState() {
-        json s = json::object();
-        addGameState(e_, s);
-        return s;
     }
 
     // One frame of the bot: what it sees decides what its finger does before the frame runs.
@@ -337,10 +337,18 @@ private:
         to(Stage::End);
     }
 
+    // The score on the end screen and the player's grade, as the game's state reports them (the
+    // end screen's "playerScore" while it shows, the player's "grade"), read without building the
+    // whole state: this runs every half second while the end screen is up.
     void readEnd() {
-        const json s = gameState();
-        if (s.contains("player")) record_.grade = s["player"].value("grade", 0);
-        if (s.contains("end")) record_.score = s["end"].value("playerScore", 0);
+        using namespace quorl;
+        if (!hasEngine() || &eng() != &e_ || !QuorlGameManager::Exists()) return;
+        if (GlobalCanvas::Exists())
+            for (const auto& [name, ref] : GlobalCanvas::Instance().UIGameObjects)
+                if (const auto* end = dynamic_cast<const EndUI*>(ref.get()); end && end->node().activeSelf())
+                    record_.score = end->PlayerScore;
+        if (!SceneManager::Exists() || !SceneManager::Instance().SceneTransform) return;
+        if (const PlayerScript* p = SceneManager::Instance().playerScript.get()) record_.grade = p->Grade();
     }
 
     void end() {

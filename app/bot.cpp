@@ -169,6 +169,7 @@ private:
     static constexpr float kStep = 0.15f;
     static constexpr float kMargin = 28;  // canvas units kept between the pictures of a bigger one
     static constexpr float kTypicalSpeed = 115;
+    static constexpr size_t kMaxSteps = 16;  // more than the look-ahead's steps
 
     // The way a creature seen for the first time goes: in from the side it is on.
     Vec2 velocityOf(const SeenThing& c) const {
@@ -180,6 +181,60 @@ private:
         const Vec2 lo = hand_.lo(), hi = hand_.hi();
         return {std::clamp(p.x, std::min(lo.x + r * 0.5f, 0.0f), std::max(hi.x - r * 0.5f, 0.0f)),
                 std::clamp(p.y, std::min(lo.y + r * 0.5f, 0.0f), std::max(hi.y - r * 0.5f, 0.0f))};
+    }
+
+    // An axis-aligned box around a set of points.
+    struct Box {
+        float lox = 1e30f, loy = 1e30f, hix = -1e30f, hiy = -1e30f;
+        void add(Vec2 p) {
+            lox = std::min(lox, p.x);
+            loy = std::min(loy, p.y);
+            hix = std::max(hix, p.x);
+            hiy = std::max(hiy, p.y);
+        }
+        /// True when the boxes are further than `gap` apart across or up, so that any two of their
+        /// points are too.
+        bool apart(const Box& o, float gap) const {
+            return lox - o.hix > gap || o.lox - hix > gap || loy - o.hiy > gap || o.loy - hiy > gap;
+        }
+    };
+    // A test on squared distances against `within` squared can skip a pair of boxes this far apart:
+    // a little more than `within`, so that rounding cannot bring a pair back inside.
+    static float clearOf(float within) { return within * 1.001f + 0.01f; }
+
+    // A path's places, left uninitialised (a Vec2 clears itself, which a candidate would pay for).
+    struct Places {
+        float x[kMaxSteps], y[kMaxSteps];
+        void set(size_t j, Vec2 p) {
+            x[j] = p.x;
+            y[j] = p.y;
+        }
+        Vec2 operator[](size_t j) const { return {x[j], y[j]}; }
+    };
+
+    // What the cost of a path needs of a bigger creature, worked out once a plan.
+    struct Threat {
+        Box box;  // its places over the look-ahead
+        float touch, near2, clear, weight;
+    };
+    struct Food {
+        Box box;
+        float reach2, clear, worth;
+    };
+
+    // The sixteen directions of the candidates' ring, worked out at run time once (the step is read
+    // through a volatile so the compiler cannot fold the sines and cosines with other arithmetic).
+    static const std::array<Vec2, 16>& ring() {
+        static const std::array<Vec2, 16> dirs = [] {
+            static volatile float step = 0.3926991f;
+            std::array<Vec2, 16> d;
+            for (int k = 0; k < 16; ++k) {
+                const float a = float(k) * step;
+                d[size_t(k)] = {std::cos(a), std::sin(a)};
+            }
+            return d;
+        }();
+        return dirs;
     }
 
     void plan(const FieldView& view) {
@@ -209,24 +264,57 @@ private:
         candidates_.clear();
         candidates_.push_back(me.pos);
         candidates_.push_back(goal_);
-        for (int k = 0; k < 16; ++k) {
-            const float a = float(k) * 0.3926991f;
-            const Vec2 dir{std::cos(a), std::sin(a)};
+        for (const Vec2 dir : ring())
             for (float reach : {70.0f, 160.0f, 300.0f}) candidates_.push_back(me.pos + dir * reach);
-        }
         // Where each creature will be at every look-ahead step, worked out once for all candidates.
         steps_.clear();
-        for (float t = 0; t <= kHorizon; t += kStep) steps_.push_back(t);
+        soon_.clear();
+        early_.clear();
+        for (float t = 0; t <= kHorizon && steps_.size() < kMaxSteps; t += kStep) {
+            steps_.push_back(t);
+            soon_.push_back(1.5f - t / kHorizon);
+            early_.push_back(1.3f - t / kHorizon);
+        }
         const size_t k = steps_.size();
         threatsAhead_.clear();
-        for (const SeenThing& c : threats_)
-            for (float t : steps_) threatsAhead_.push_back(ahead(c, t));
+        threatInfo_.clear();
+        for (const SeenThing& c : threats_) {
+            Threat th;
+            for (float t : steps_) {
+                threatsAhead_.push_back(ahead(c, t));
+                th.box.add(threatsAhead_.back());
+            }
+            th.touch = (me.radius + c.radius) * 0.85f;
+            th.near2 = (th.touch + kMargin) * (th.touch + kMargin);
+            th.clear = clearOf(th.touch + kMargin);
+            // A touch that takes the last hearts counts the most.
+            th.weight = c.grade - me.grade >= me.hearts ? 3.0f : 1.0f;
+            threatInfo_.push_back(th);
+        }
         foodAhead_.clear();
         foodMidway_.clear();
-        for (const SeenThing& f : food_) {
-            for (float t : steps_) foodAhead_.push_back(ahead(f, t));
+        foodInfo_.clear();
+        byWorth_.clear();
+        for (size_t i = 0; i < food_.size(); ++i) {
+            const SeenThing& f = food_[i];
+            Food fo;
+            for (float t : steps_) {
+                foodAhead_.push_back(ahead(f, t));
+                fo.box.add(foodAhead_.back());
+            }
             foodMidway_.push_back(ahead(f, kHorizon * 0.5f));
+            const float reach = (me.radius + f.radius) * 0.8f;
+            fo.reach2 = reach * reach;
+            fo.clear = clearOf(reach);
+            fo.worth = worth_[i];
+            foodInfo_.push_back(fo);
+            byWorth_.push_back(uint32_t(i));
         }
+        // The nearness of the next meal is a largest value, the same in any order: taken from the
+        // worthiest first, it stops at the first meal worth no more than the best so far.
+        for (size_t i = 1; i < byWorth_.size(); ++i)
+            for (size_t j = i; j > 0 && worth_[byWorth_[j]] > worth_[byWorth_[j - 1]]; --j)
+                std::swap(byWorth_[j], byWorth_[j - 1]);
         for (size_t i = 0; i < food_.size(); ++i) {
             // Where it can be caught: the first look-ahead step it is within reach.
             for (size_t j = 0; j < k; ++j) {
@@ -244,7 +332,7 @@ private:
         for (Vec2 q : candidates_) {
             q = clampToArea(q, me.radius);
             bool hit = false;
-            const float cost = costOf(me, q, speed, hit);
+            const float cost = costOf(me, q, speed, best, hit);
             if (cost < best) {
                 best = cost;
                 choice = q;
@@ -256,49 +344,77 @@ private:
     }
 
     // What heading for `q` costs: the bigger creatures it comes near, less the meals on the way and
-    // the nearness of the next one where it ends.
-    float costOf(const SeenPlayer& me, Vec2 q, float speed, bool& hit) {
+    // the nearness of the next one where it ends. Stops early, returning a value no less than
+    // `best`, once the cost cannot come under `best`.
+    float costOf(const SeenPlayer& me, Vec2 q, float speed, float best, bool& hit) {
         const Vec2 way = q - me.pos;
         const float dist = length(way);
         const Vec2 dir = dist > 0 ? way * (1 / dist) : Vec2{};
         const size_t k = steps_.size();
-        path_.clear();
-        for (float t : steps_) path_.push_back(me.pos + dir * std::min(dist, speed * t));
+        // The path's places at each step, worked out when a creature comes near enough to need them.
+        const auto pathAt = [&](size_t j) { return me.pos + dir * std::min(dist, speed * steps_[j]); };
+        Places path;  // not cleared: filled before it is read
+        bool pathKnown = false;
+        const auto needPath = [&] {
+            if (pathKnown) return;
+            for (size_t j = 0; j < k; ++j) path.set(j, pathAt(j));
+            pathKnown = true;
+        };
+        // Along the path each coordinate only grows or only shrinks (the distance covered grows
+        // with the step, and every rounding on the way is monotonic), so its ends bound it.
+        Box pathBox;
+        pathBox.add(pathAt(0));
+        pathBox.add(pathAt(k - 1));
+        float meals = 0;
+        for (size_t i = 0; i < food_.size(); ++i) {
+            const Food& f = foodInfo_[i];
+            if (pathBox.apart(f.box, f.clear)) continue;
+            needPath();
+            const Vec2* at = &foodAhead_[i * k];
+            for (size_t j = 0; j < k; ++j)
+                if ((path[j] - at[j]).lengthSquared() < f.reach2) {
+                    meals += f.worth * early_[j];
+                    break;
+                }
+        }
+        // Room to move: the middle of the area is worth a little.
+        const float off = std::max(std::abs(q.x) - 200, 0.0f) + std::max(std::abs(q.y - 40) - 260, 0.0f);
+        // Each step of this sum rounds monotonically, so with a part of the threats' cost, or the
+        // most the next meal's nearness can be (the worthiest meal's worth), it bounds the whole
+        // from below: once that bound is no less than `best`, the rest is not worked out.
+        const auto total = [&](float threatCost, float nearest) {
+            return threatCost - 3 * meals - nearest + off * 0.004f + dist * 0.0005f;
+        };
+        const float nearestAtMost = byWorth_.empty() ? 0.0f : worth_[byWorth_[0]];
+        if (total(0, nearestAtMost) >= best) return total(0, nearestAtMost);
         float cost = 0;
         for (size_t i = 0; i < threats_.size(); ++i) {
-            const SeenThing& c = threats_[i];
+            const Threat& th = threatInfo_[i];
+            // Never within `near` of the path at any step: it adds nothing.
+            if (pathBox.apart(th.box, th.clear)) continue;
+            needPath();
             const Vec2* at = &threatsAhead_[i * k];
-            const float touch = (me.radius + c.radius) * 0.85f;
-            const float near2 = (touch + kMargin) * (touch + kMargin);
             float worst = 0;
             for (size_t j = 0; j < k; ++j) {
-                const float d2 = (path_[j] - at[j]).lengthSquared();
-                if (d2 < near2) {
-                    const float gap = std::sqrt(d2) - touch;
-                    const float soon = 1.5f - steps_[j] / kHorizon;
+                const float d2 = (path[j] - at[j]).lengthSquared();
+                if (d2 < th.near2) {
+                    const float gap = std::sqrt(d2) - th.touch;
+                    const float soon = soon_[j];
                     worst = std::max(worst, gap < 0 ? 40 * soon : 4 * soon * (kMargin - gap) / kMargin);
                 }
             }
             if (worst >= 20) hit = true;
-            // A touch that takes the last hearts counts the most.
-            cost += worst * (c.grade - me.grade >= me.hearts ? 3.0f : 1.0f);
+            cost += worst * th.weight;
+            if (worst > 0 && total(cost, nearestAtMost) >= best) return total(cost, nearestAtMost);
         }
-        float meals = 0, next = 0;
-        for (size_t i = 0; i < food_.size(); ++i) {
-            const SeenThing& f = food_[i];
+        float next = 0;
+        for (uint32_t i : byWorth_) {
             const float worth = worth_[i];
-            const Vec2* at = &foodAhead_[i * k];
-            const float reach = (me.radius + f.radius) * 0.8f;
-            for (size_t j = 0; j < k; ++j)
-                if ((path_[j] - at[j]).lengthSquared() < reach * reach) {
-                    meals += worth * (1.3f - steps_[j] / kHorizon);
-                    break;
-                }
+            // exp of a negative number is at most 1: this meal and the rest cannot raise `next`.
+            if (worth <= next) break;
             next = std::max(next, worth * std::exp(-length(q - foodMidway_[i]) / 250));
         }
-        // Room to move: the middle of the area is worth a little.
-        const float off = std::max(std::abs(q.x) - 200, 0.0f) + std::max(std::abs(q.y - 40) - 260, 0.0f);
-        return cost - 3 * meals - next + off * 0.004f + dist * 0.0005f;
+        return total(cost, next);
     }
 
     engine::Random rnd_;
@@ -310,9 +426,12 @@ private:
     std::vector<SeenThing> threats_, food_;
     std::vector<float> worth_;
     std::vector<Vec2> candidates_;
-    // The look-ahead's times, the things' places at each (a row per thing) and the path's.
-    std::vector<float> steps_;
-    std::vector<Vec2> threatsAhead_, foodAhead_, foodMidway_, path_;
+    // The look-ahead's times and the things' places at each (a row per thing).
+    std::vector<float> steps_, soon_, early_;
+    std::vector<Vec2> threatsAhead_, foodAhead_, foodMidway_;
+    std::vector<Threat> threatInfo_;
+    std::vector<Food> foodInfo_;
+    std::vector<uint32_t> byWorth_;
 };
 
 // A new player: drags this way and that, lifts, waits, drags again, heedless of what comes.

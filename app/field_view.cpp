@@ -1,6 +1,9 @@
 #include "app/field_view.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 #include "engine/platform/platform.h"
 #include "engine/scene/scene.h"
@@ -21,10 +24,11 @@ const engine::Node* modelOf(const engine::Node& creature) {
     return nullptr;
 }
 
+int gradeOf(const engine::Text* text) { return text ? gradeOfLabel(text->text()) : 0; }
+
 int labelGrade(const engine::Node& creature) {
     const engine::Node* lv = creature.findPath("Canvas/LV");
-    const auto* text = lv ? lv->get<engine::Text>() : nullptr;
-    return text ? gradeOfLabel(text->text()) : 0;
+    return gradeOf(lv ? lv->get<engine::Text>() : nullptr);
 }
 
 bool onScreen(engine::Vec2 p, float r) {
@@ -42,6 +46,33 @@ int gradeOfLabel(const std::string& text) {
     return g;
 }
 
+size_t FieldWatcher::PartsTable::slotOf(const engine::Node* n) const {
+    const size_t mask = slots_.size() - 1;
+    size_t i = size_t((uint64_t(reinterpret_cast<uintptr_t>(n)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (slots_[i].key && slots_[i].key != n) i = (i + 1) & mask;
+    return i;
+}
+
+const FieldWatcher::Parts* FieldWatcher::PartsTable::find(const engine::Node* n) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& s = slots_[slotOf(n)];
+    return s.key ? &s.parts : nullptr;
+}
+
+const FieldWatcher::Parts& FieldWatcher::PartsTable::add(const engine::Node* n, Parts parts) {
+    // At most half full, so a probe soon meets an empty slot.
+    if ((used_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        for (const Slot& s : old)
+            if (s.key) slots_[slotOf(s.key)] = s;
+    }
+    Slot& s = slots_[slotOf(n)];
+    s = {n, parts};
+    ++used_;
+    return s.parts;
+}
+
 bool FieldWatcher::bind(const engine::Scene& scene) {
     if (!creatures_) creatures_ = scene.findPath("GlobalCanvas/Scene/Obj");
     if (!props_) props_ = scene.findPath("GlobalCanvas/Scene/Props");
@@ -56,32 +87,44 @@ void FieldWatcher::forget() {
 }
 
 void FieldWatcher::track(std::vector<SeenThing>& now, std::vector<SeenThing>& before, float dt) {
-    for (SeenThing& t : now)
-        for (const SeenThing& b : before)
-            if (b.node == t.node) {
-                const engine::Vec2 d = t.pos - b.pos;
-                if (dt > 0 && d.lengthSquared() < kJump * kJump) {
-                    t.velocity = d * (1 / dt);
-                    t.known = true;
-                } else if (dt <= 0) {
-                    t.velocity = b.velocity;
-                    t.known = b.known;
-                }
-                break;
-            }
+    // A node is in each list at most once, and mostly at the same place as on the last look: that
+    // place is tried first.
+    for (size_t i = 0; i < now.size(); ++i) {
+        SeenThing& t = now[i];
+        const SeenThing* same = i < before.size() && before[i].node == t.node ? &before[i] : nullptr;
+        for (size_t j = 0; !same && j < before.size(); ++j)
+            if (before[j].node == t.node) same = &before[j];
+        if (!same) continue;
+        const engine::Vec2 d = t.pos - same->pos;
+        if (dt > 0 && d.lengthSquared() < kJump * kJump) {
+            t.velocity = d * (1 / dt);
+            t.known = true;
+        } else if (dt <= 0) {
+            t.velocity = same->velocity;
+            t.known = same->known;
+        }
+    }
 }
 
 void FieldWatcher::lookAtPlayer(const engine::Node& n) {
     SeenPlayer& p = view_.player;
     p = SeenPlayer{};
     p.pos = n.worldPosition();
-    if (const engine::Node* hp = n.findPath("Canvas/HP"))
+    // Read every frame: "Canvas" found once for the hearts and the label.
+    const engine::Node* canvas = n.find("Canvas");
+    if (const engine::Node* hp = canvas ? canvas->find("HP") : nullptr)
         for (const engine::Node* heart : hp->children()) p.hearts += heart->activeSelf() ? 1 : 0;
     const engine::Node* model = modelOf(n);
     if (!model) return;  // hidden after the last heart
     p.shown = true;
     p.radius = model->worldRect().size.x * 0.5f;
-    p.grade = labelGrade(n);
+    engine::Node* lv = canvas ? canvas->find("LV") : nullptr;
+    // The label's first live text stays the first while it lives: a text added later comes after.
+    if (lv != playerLabel_.get() || !playerLabelText_.get()) {
+        playerLabel_ = lv;
+        playerLabelText_ = lv ? lv->get<engine::Text>() : nullptr;
+    }
+    p.grade = gradeOf(playerLabelText_.get());
     const engine::Node* aura = model->find("MaxFX");
     p.topForm = aura && aura->activeSelf();
 }
@@ -104,21 +147,21 @@ const FieldView& FieldWatcher::look(const engine::Scene& scene, float dt, bool g
 
     for (const engine::Node* n : creatures_->children()) {
         if (!n->activeSelf() || n->destroyed()) continue;
-        if (n->name() == "Player") {
+        if (n->name() == std::string_view("Player")) {
             lookAtPlayer(*n);
             continue;
         }
-        auto it = parts_.find(n);
-        if (it == parts_.end()) {
+        const Parts* parts = parts_.find(n);
+        if (!parts) {
             const engine::Node* model = modelOf(*n);
             if (!model) continue;
-            it = parts_.emplace(n, Parts{model, labelGrade(*n)}).first;
+            parts = &parts_.add(n, Parts{model, labelGrade(*n)});
         }
         SeenThing t;
         t.node = n;
         t.pos = n->worldPosition();
-        t.radius = it->second.model->worldRect().size.x * 0.5f;
-        t.grade = it->second.grade;
+        t.radius = parts->model->worldRect().size.x * 0.5f;
+        t.grade = parts->grade;
         if (t.grade > 0 && onScreen(t.pos, t.radius)) view_.creatures.push_back(t);
     }
     for (const engine::Node* n : props_->children()) {

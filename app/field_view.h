@@ -4,7 +4,6 @@
 // the drawn scene only, never from the game's state; positions are in canvas (world) units.
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -13,6 +12,7 @@
 namespace engine {
 class Node;
 class Scene;
+class Text;
 }  // namespace engine
 
 namespace app {
@@ -65,7 +65,26 @@ private:
         const engine::Node* model;
         int grade;
     };
-    std::unordered_map<const engine::Node*, Parts> parts_;
+    // The parts of each creature seen, by its node: an open-addressed table (a glance looks up
+    // every creature, so a lookup must be a few instructions), entries never removed.
+    class PartsTable {
+    public:
+        const Parts* find(const engine::Node* n) const;
+        const Parts& add(const engine::Node* n, Parts parts);
+
+    private:
+        size_t slotOf(const engine::Node* n) const;
+        struct Slot {
+            const engine::Node* key = nullptr;
+            Parts parts{};
+        };
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
+    };
+    PartsTable parts_;
+    // The text of the player's "LV." label, kept while its node is the one found.
+    engine::Ref<engine::Node> playerLabel_;
+    engine::Ref<engine::Text> playerLabelText_;
     float sinceGlance_ = 0;
 
     engine::Ref<engine::Node> creatures_, props_;
