@@ -73,8 +73,16 @@ const FieldWatcher::Parts& FieldWatcher::PartsTable::add(const engine::Node* n, 
     return s.parts;
 }
 
+void FieldWatcher::PartsTable::clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    used_ = 0;
+}
+
 bool FieldWatcher::bind(const engine::Scene& scene) {
-    if (!creatures_) creatures_ = scene.findPath("GlobalCanvas/Scene/Obj");
+    if (!creatures_) {
+        creatures_ = scene.findPath("GlobalCanvas/Scene/Obj");
+        parts_.clear();
+    }
     if (!props_) props_ = scene.findPath("GlobalCanvas/Scene/Props");
     return creatures_ && props_;
 }
@@ -84,6 +92,7 @@ void FieldWatcher::forget() {
     sinceGlance_ = 0;
     lastCreatures_.clear();
     lastProps_.clear();
+    parts_.clear();
 }
 
 void FieldWatcher::track(std::vector<SeenThing>& now, std::vector<SeenThing>& before, float dt) {

@@ -66,11 +66,13 @@ private:
         int grade;
     };
     // The parts of each creature seen, by its node: an open-addressed table (a glance looks up
-    // every creature, so a lookup must be a few instructions), entries never removed.
+    // every creature, so a lookup must be a few instructions). Emptied with each run and each new
+    // field, so a node freed with an old field and its address reused is never mistaken for one seen.
     class PartsTable {
     public:
         const Parts* find(const engine::Node* n) const;
         const Parts& add(const engine::Node* n, Parts parts);
+        void clear();
 
     private:
         size_t slotOf(const engine::Node* n) const;
