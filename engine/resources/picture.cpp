@@ -83,10 +83,12 @@ public:
 
     // False when no thread could be started (then nothing is queued).
     bool queue(std::shared_ptr<Picture::Decoding> job) {
-        std::lock_guard lock(m_);
-        if (threads_.empty() && !start()) return false;
-        jobs_.push_back(std::move(job));
-        wake_.notify_one();
+        {
+            std::lock_guard lock(m_);
+            if (threads_.empty() && !start()) return false;
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();  // after unlocking: the thread woken need not wait for the lock
         return true;
     }
 
