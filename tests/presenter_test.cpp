@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,9 +14,11 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/armature.h"
+#include "engine/resources/resources.h"
 #include "engine/time/routine.h"
 #include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
@@ -502,6 +505,111 @@ TEST_F(PresenterTest, ANumberChangingEveryFrameIsNotShapedAgain) {
     t.setText("12 ok");
     draw();
     EXPECT_EQ(out_.textRenders(), base + 1);
+}
+
+// Fonts stay open between labels (one per outline width, so neither drops the other's glyphs): a
+// label looks the same whatever was rendered before it.
+TEST_F(PresenterTest, ALabelLooksTheSameWhateverWasRenderedBeforeIt) {
+    Node& n = box({0, 0}, {700, 200});
+    auto& t = n.add<Text>();
+    t.setFontSize(40);
+    t.setColor({1, 1, 0.5f, 1});
+    t.setOutline({0.2f, 0.3f, 1, 1}, 3);
+    t.setText("Kaliek96 Tax_Jr");
+    auto frame = [&] {
+        std::vector<uint32_t> px;
+        for (int y = 540; y < 740; ++y)
+            for (int x = 0; x < 720; ++x) px.push_back(out_.pixel(x, y));
+        return px;
+    };
+    SdlPresenter fresh(SdlPresenter::Mode::Offscreen, 720, 1280);
+    fresh.draw(engine_.scene());
+    std::vector<uint32_t> alone;
+    for (int y = 540; y < 740; ++y)
+        for (int x = 0; x < 720; ++x) alone.push_back(fresh.pixel(x, y));
+
+    // The same letters before, at this size and others, outlined 3, 2 or not at all.
+    struct Look {
+        int size;
+        float outline;
+    };
+    for (Look look : {Look{40, 0}, Look{40, 2}, Look{40, 3}, Look{41, 3}, Look{40, 0}}) {
+        t.setFontSize(look.size);
+        t.setOutline({1, 0, 0, 1}, look.outline);
+        t.setText("Kaliek96 Tax_Jr " + std::to_string(look.size));
+        draw();
+    }
+    t.setFontSize(40);
+    t.setOutline({0.2f, 0.3f, 1, 1}, 3);
+    t.setText("Kaliek96 Tax_Jr");
+    draw();
+    EXPECT_EQ(frame(), alone);
+}
+
+// An opaque image over the whole canvas at full alpha (a fade's mask at its end) hides what is
+// drawn before it: that is not drawn, its pictures not decoded, its labels not rendered, until
+// the overlay lets it show.
+TEST_F(PresenterTest, WhatAnOpaqueOverlayHidesIsNotDrawnUntilItShows) {
+    Image& under = image({0, 0}, {300, 300}, "soft");
+    struct Case {
+        const char* name;
+        Vec2 size;
+        float groupAlpha, colourAlpha;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"whole canvas, opaque", {720, 1280}, 1, 1, true},
+        {"larger than the canvas", {900, 1500}, 1, 1, true},
+        {"a pixel short", {720, 1278}, 1, 1, false},
+        {"its group fading", {720, 1280}, 0.95f, 1, false},
+        {"translucent colour", {720, 1280}, 1, 0.99f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& label = box({0, 300}, {400, 100}).add<Text>();
+        label.setText(std::string("under ") + c.name);
+        Node& group = box({0, 0}, {720, 1280});
+        group.add<CanvasGroup>().setAlpha(c.groupAlpha);
+        image({0, 0}, c.size, nullptr, {0.1f, 0.2f, 0.3f, c.colourAlpha}, &group);
+        const auto renders = out_.textRenders();
+        draw();
+        EXPECT_EQ(out_.textRenders() - renders, c.hides ? 0u : 1u);
+        if (c.hides) {
+            EXPECT_FALSE(under.picture()->hasPixels()) << "never decoded";
+            EXPECT_EQ(at(0, 0) & 0xFFFFFF, 0x1A334Du);
+        }
+        group.destroy();
+        engine_.scene().flushDestroyed();
+        draw();
+        EXPECT_NE(at(0, 0) & 0xFFFFFF, 0x1A334Du) << "shown once the overlay goes";
+        label.node().destroy();
+    }
+}
+
+// A picture decoded ahead is made into its texture in a frame that made nothing else, before
+// anything draws it; a picture that cannot be decoded is reported only where it is drawn.
+TEST_F(PresenterTest, PicturesDecodedAheadBecomeTexturesInQuietFrames) {
+    writePng(dir_ / "torn.png", 8, 8, [](int, int) { return 0xFF00FF00u; });
+    fs::resize_file(dir_ / "torn.png", 60);  // the header whole, the pixels cut short
+    Resources& res = engine_.resources();
+    const auto later = res.picture("halves");
+    const auto torn = res.picture("torn");
+    image({0, 0}, {100, 100}, "red");
+    draw();
+    res.setDecodeAhead(true);
+    res.prefetchNamedPictures();
+    for (int i = 0; i < 2000 && (later->decodingAhead() || torn->decodingAhead()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(later->decodedAhead());
+    for (int i = 0; i < 3; ++i) EXPECT_NO_THROW(draw());
+    EXPECT_FALSE(later->hasPixels()) << "a texture holds it";
+    Image& shown = image({0, 300}, {16, 2}, "halves");
+    draw();
+    EXPECT_EQ(at(-4, 300) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(at(4, 300) & 0xFFFFFF, 0x0000FFu);
+    shown.setPicture(torn);
+    EXPECT_THROW(draw(), AssetError);
+    res.setDecodeAhead(false);
 }
 
 TEST_F(PresenterTest, ScreenshotWritesTheFrameAsPng) {

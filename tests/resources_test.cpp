@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/asset_error.h"
@@ -357,6 +361,8 @@ TEST_F(ResourcesTest, APictureThatIsNotAPngOrTooLargeIsRefusedWhenNamed) {
         std::string::npos);
 }
 
+// The same errors whether the pixels decode where they are asked for or ahead on a decoding thread
+// (finished, under way or not yet taken up when asked for).
 TEST_F(ResourcesTest, PixelsThatCannotBeDecodedAreReportedWhenFirstUsed) {
     const std::string png = shippedPng("Art/UI/round.png");
     writeAsset("Art/Torn.png", png.substr(0, 60));                   // the header whole, the data cut short
@@ -365,14 +371,23 @@ TEST_F(ResourcesTest, PixelsThatCannotBeDecodedAreReportedWhenFirstUsed) {
     struct Case {
         const char* name;
         std::vector<std::string> mentions;
+        bool ahead;
     };
     const auto swapped = res().picture("Art/Swapped", "field 'picture'");
     writeAsset("Art/Swapped.png", shippedPng("Art/UI/banner.png"));  // replaced by a 640 x 100 one
-    for (const Case& c :
-         {Case{"Torn", {"Torn.png: not a readable PNG"}}, Case{"Lying", {"Lying.png: not a readable PNG"}},
-          Case{"Swapped", {"Swapped.png: is 640 x 100 pixels, but was 64 x 64"}}}) {
-        SCOPED_TRACE(c.name);
+    std::vector<Case> cases;
+    for (bool ahead : {false, true})
+        for (Case c : {Case{"Torn", {"Torn.png: not a readable PNG"}, ahead},
+                       Case{"Lying", {"Lying.png: not a readable PNG"}, ahead},
+                       Case{"Swapped", {"Swapped.png: is 640 x 100 pixels, but was 64 x 64"}, ahead}})
+            cases.push_back(c);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.ahead ? ", decoded ahead" : ""));
         const auto pic = res().picture(std::string("Art/") + c.name, "field 'picture'");
+        if (c.ahead) {
+            ASSERT_TRUE(pic->decodeAhead());
+            EXPECT_TRUE(pic->hasPixels()) << "under way";
+        }
         const std::string message = errorOf([&] { pic->pixels(); });
         for (const auto& m : c.mentions)
             EXPECT_NE(message.find(m), std::string::npos) << message << "\nlacks " << m;
@@ -408,7 +423,44 @@ TEST_F(ResourcesTest, WhenDecodingAheadABuiltTemplatesPicturesDecodeAtOnce) {
     res().prefetchNamedPictures();
     EXPECT_TRUE(flag->hasPixels());
     EXPECT_FALSE(res().picture("Art/Disc")->hasPixels()) << "a texture holds it already";
+
+    // Finished decodes are offered to whoever makes textures ahead; a taken one no longer is.
+    while (flag->decodingAhead()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::vector<std::string> offered;
+    EXPECT_FALSE(res().forDecodedPictures([&](const auto& pic) {
+        offered.push_back(pic->path);
+        return false;
+    })) << "nothing taken, nothing under way";
+    EXPECT_EQ(offered, std::vector<std::string>{"Art/Flag"});
+    EXPECT_FALSE(flag->opaque()) << "round.png's corners are clear";
+    EXPECT_NE(flag->pixels(), nullptr);
+    EXPECT_FALSE(res().forDecodedPictures([](const auto&) { return true; }));
 }
+
+// Many pictures queued at once, some dropped before or while they decode, some taken at once and
+// some later: each taken one holds its own pixels.
+TEST_F(ResourcesTest, PicturesDecodedAheadAreTakenOrDroppedInAnyOrder) {
+    const char* files[] = {"Art/UI/round.png", "Art/UI/banner.png", "Art/UI/panel.png"};
+    std::vector<std::shared_ptr<const engine::Picture>> pics;
+    for (int i = 0; i < 24; ++i) {
+        const std::string path = "Art/Many" + std::to_string(i);
+        writeAsset(path + ".png", shippedPng(files[i % 3]));
+        pics.push_back(res().picture(path));
+    }
+    res().setDecodeAhead(true);
+    res().prefetchNamedPictures();
+    std::set<const void*> taken;
+    std::map<size_t, bool> opaqueByFile;
+    for (size_t i = 0; i < pics.size(); ++i) {
+        if (i % 4 == 1) continue;
+        SCOPED_TRACE(i);
+        ASSERT_NE(pics[i]->pixels(), nullptr);
+        taken.insert(pics[i]->pixels());
+        const auto [first, fresh] = opaqueByFile.try_emplace(i % 3, pics[i]->opaque());
+        EXPECT_EQ(pics[i]->opaque(), first->second) << "as the other copies of " << files[i % 3];
+    }
+    EXPECT_EQ(taken.size(), 18u);
+}  // the rest go with the resources, some still queued or decoding
 
 TEST_F(ResourcesTest, DataTextAndSoundFilesBeyondTheirCapsAreRefusedUnread) {
     struct Case {

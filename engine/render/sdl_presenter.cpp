@@ -21,6 +21,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/sdl_window.h"
 #include "engine/render/text_renderer.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
 
@@ -37,26 +38,6 @@ constexpr int kMaxTiles = 4096;  // a RawImage's uv rect repeats its texture at 
 uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
 
 int roundPx(float v) { return int(std::floor(v + 0.5f)); }
-
-// True when the surface has no alpha channel or every pixel's alpha is 255.
-bool opaqueSurface(SDL_Surface* s) {
-    const Uint32 mask = s->format->Amask;
-    if (mask == 0) return true;
-    if (s->format->BytesPerPixel != 4) return false;
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                          size_t(y) * size_t(s->pitch));
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & mask) != mask) {
-                opaque = false;
-                break;
-            }
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return opaque;
-}
 
 /// A pixel rectangle by its edges (SDL pixels, y down).
 struct Edges {
@@ -303,7 +284,7 @@ SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const 
             t->texture = SDL_CreateTextureFromSurface(renderer_, pixels);
         }
         if (!t->texture) sdlFailure(p->path + ": cannot make a texture");
-        t->opaque = opaqueSurface(pixels);
+        t->opaque = p->opaque();  // found as the pixels were decoded
         t->serial = ++serials_;
         SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
@@ -315,6 +296,27 @@ SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const 
     lastPicture_ = p;
     lastTexture_ = found->second.get();
     return *found->second;
+}
+
+void SdlPresenter::uploadAhead(const Resources& res) {
+    if (res.decodesQueued() == aheadSeen_ && !aheadMore_) return;
+    aheadSeen_ = res.decodesQueued();
+    std::shared_ptr<const Picture> next;
+    aheadMore_ = res.forDecodedPictures([&](const std::shared_ptr<const Picture>& pic) {
+        const auto found = pictures_.find(pic.get());
+        if (found != pictures_.end() && !found->second->owner.expired()) return false;
+        next = pic;
+        return true;
+    });
+    if (!next) return;
+    const uint64_t work = textureWork_;
+    try {
+        texture(next);
+    } catch (const AssetError&) {
+        // Not drawn yet: the error comes again, and is reported, where the picture is first drawn.
+    }
+    textureWork_ = work;  // nothing drawn changed: the frame up stays up
+    lastPicture_ = nullptr;
 }
 
 namespace {
@@ -630,10 +632,18 @@ bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
         clearPending_ = true;  // cleared before the first draw, unless that draw covers the canvas
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (const Node* root : scene.roots()) drawNode(*root, 1.0f);
+    // An opaque overlay over the whole canvas (the mask at the end of a fade, a screen's opaque
+    // background) hides all drawn before it: that is not drawn, nor its textures made or its labels
+    // rendered, until a frame shows it.
+    cover_ = nullptr;
+    const auto& roots = scene.roots();
+    for (auto it = roots.rbegin(); it != roots.rend() && !cover_; ++it) cover_ = findCover(**it, 1.0f, 0);
+    hidden_ = cover_ != nullptr;
+    for (const Node* root : roots) drawNode(*root, 1.0f);
     clearIfPending(false);
     // The same calls over textures that kept their contents draw the frame already up.
     const uint64_t work = textureWork_ + text_->changes() + armatures_->bakes();
+    const bool quiet = work == shownWork_;
     bool fresh = std::exchange(redrawNext_, false) || work != shownWork_;
     if (window_ && window_->takeRedraw()) fresh = true;  // exposed, resized or back from away
     const bool kept = mayKeep && !fresh && *ops_ == *shown_;
@@ -642,6 +652,9 @@ bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
     shownWork_ = work;
     text_->endFrame();
     armatures_->endFrame();
+    // A frame that made nothing new turns one picture decoded ahead into its texture: the screen
+    // that first shows it (the menu's background behind the boot's fade) then finds it made.
+    if (quiet) uploadAhead(scene.engine().resources());
 #ifdef __GLIBC__
     // Pixels freed after their upload stay with the allocator (glibc raises its mmap threshold to
     // the largest block freed, so later pictures come from arenas it keeps): hand them back.
@@ -678,6 +691,46 @@ SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
     return k;
 }
 
+namespace {
+constexpr int kCoverDepth = 4;  // how deep below a root a cover is looked for
+}  // namespace
+
+const Node* SdlPresenter::findCover(const Node& node, float parentAlpha, int depth) {
+    if (node.destroyed() || !node.activeInHierarchy()) return nullptr;
+    float alpha = parentAlpha;
+    bool masks = false;
+    const Image* image = nullptr;
+    for (const Component* c : node.components()) {
+        if (c->destroyed() || !c->enabled()) continue;
+        const Kind k = kindOf(*c);
+        if (k == Kind::Group) alpha *= static_cast<const CanvasGroup*>(c)->alpha();
+        masks = masks || k == Kind::Mask;
+        if (k == Kind::Image) image = static_cast<const Image*>(c);
+    }
+    if (alpha <= 0) return nullptr;
+    // Children are drawn after the node, so the last cover is looked for among them first; a mask's
+    // children are clipped to it.
+    if (depth < kCoverDepth && !masks) {
+        const auto& kids = node.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (const Node* found = findCover(**it, alpha, depth + 1)) return found;
+    }
+    return image && covers(node, *image, alpha) ? &node : nullptr;
+}
+
+// A whole image at full alpha, a flat colour or a picture known to be opaque, over all the canvas.
+bool SdlPresenter::covers(const Node& node, const Image& image, float alpha) const {
+    if (image.fillMethod() != FillMethod::None || byte(image.color().a * alpha) != 255) return false;
+    if (const auto& pic = image.picture()) {
+        const auto found = pictures_.find(pic.get());
+        if (found == pictures_.end() || found->second->owner.expired() || !found->second->opaque) return false;
+    }
+    const SDL_Rect r = snap(PixelMap{viewport_, canvas_}.edges(node.worldRect()));
+    const SDL_Rect area = clipped_ ? SDL_Rect{viewport_.x, viewport_.y, viewport_.w, viewport_.h}
+                                   : SDL_Rect{0, 0, outputW_, outputH_};
+    return r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w && r.y + r.h >= area.y + area.h;
+}
+
 void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
     if (node.destroyed() || !node.activeInHierarchy()) return;
     float alpha = parentAlpha;
@@ -691,6 +744,14 @@ void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
         drawn = drawn || (k != Kind::Other && k != Kind::Group && k != Kind::Mask);
     }
     if (alpha <= 0) return;  // nothing below a transparent group can show
+    if (hidden_ && &node == cover_) hidden_ = false;
+    if (hidden_) {
+        // Under the cover: nothing drawn, its labels kept for the frames that show them.
+        for (const Component* c : components)
+            if (!c->destroyed() && c->enabled() && kindOf(*c) == Kind::Text) text_->keep(*static_cast<const Text*>(c));
+        for (const Node* child : node.children()) drawNode(*child, alpha);
+        return;
+    }
 
     for (const Component* c : components) {
         if (!drawn) break;

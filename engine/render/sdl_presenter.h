@@ -34,6 +34,7 @@ class Text;
 class TextRenderer;
 class Armature;
 class Component;
+class Resources;
 
 class SdlPresenter final : public Presenter {
 public:
@@ -93,11 +94,17 @@ private:
     /// What the presenter does with a component, by its dynamic type.
     Kind kindOf(const Component& c);
     void drawNode(const Node& node, float parentAlpha);
+    /// The last node drawn, among the tree's top levels, whose image hides everything drawn before
+    /// it (see render); nullptr when none does.
+    const Node* findCover(const Node& node, float parentAlpha, int depth);
+    bool covers(const Node& node, const Image& image, float alpha) const;
     void drawImage(const Node& node, const Image& image, float alpha);
     void drawRawImage(const Node& node, const RawImage& image, float alpha);
     void drawText(const Node& node, const Text& text, float alpha);
     void drawArmature(const Node& node, const Armature& armature, float alpha);
     PictureTexture& texture(const std::shared_ptr<const Picture>& picture);
+    /// Makes the texture of one picture decoded ahead and not drawn yet (see render).
+    void uploadAhead(const Resources& res);
     struct Composed;
     struct ComposedKey;
     struct ComposedHash {
@@ -134,6 +141,8 @@ private:
     bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel
     bool clearPending_ = false;
     PixelClip clip_;  // the viewport's when letterboxed, narrowed by each RectMask drawn through
+    const Node* cover_ = nullptr;  // this frame's: what is drawn before it does not show
+    bool hidden_ = false;          // drawing has not reached the cover yet
 
     uint32_t targetFormat_ = 0;  // the pixel format drawn into
     std::unordered_map<const Picture*, std::unique_ptr<PictureTexture>> pictures_;
@@ -153,6 +162,8 @@ private:
     std::unique_ptr<DrawList> ops_;    // this frame's draw calls, run once it is known to differ
     std::unique_ptr<DrawList> shown_;  // the frame up now
     uint64_t textureWork_ = 0;         // pictures uploaded and looks composed so far
+    uint64_t aheadSeen_ = ~uint64_t(0);  // the resources' decodes queued when uploadAhead last looked
+    bool aheadMore_ = false;             // it found a picture, or decodes under way: look again
     uint64_t shownWork_ = 0;           // that and the text and armature caches' work at the frame up now
     bool redrawNext_ = false;          // the window asked for a redraw
     bool lastShown_ = true;

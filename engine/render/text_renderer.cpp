@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <string_view>
 
 #include "engine/core/asset_error.h"
@@ -18,7 +19,8 @@ namespace engine {
 namespace {
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr size_t kMaxFonts = 32;
+// Fonts open at once (faces at a pixel size and outline width) and digit looks kept.
+constexpr size_t kMaxFonts = 48;
 
 // A font file is read in large chunks: streaming it a character at a time through a string stream
 // cost most of the browser build's start-up.
@@ -115,8 +117,15 @@ struct TextRenderer::Digits {
 struct TextRenderer::Fonts {
     enum Face { Bold, Regular, FallbackBold, FallbackRegular };
     // Font files held in memory, opened at any size; the fallback's one face is emboldened for bold.
+    // Each outline width is a font of its own: SDL_ttf drops a font's rendered glyphs whenever its
+    // outline changes, so one font drawing fill and outline in turn rendered every glyph anew.
     std::string boldBytes, regularBytes, fallbackBytes;
-    std::map<std::pair<Face, int>, TTF_Font*> open;
+    struct Open {
+        TTF_Font* font = nullptr;
+        uint64_t lastUse = 0;  // the frame it last drew in
+    };
+    std::map<std::tuple<Face, int, int>, Open> open;
+    uint64_t frame = 0;
 
     Fonts() {
         if (const char* custom = std::getenv("QUORL_FONT"); custom && *custom) {
@@ -132,34 +141,53 @@ struct TextRenderer::Fonts {
     Fonts& operator=(const Fonts&) = delete;
 
     void closeAll() {
-        for (auto& [k, f] : open) TTF_CloseFont(f);
+        for (auto& [k, o] : open) TTF_CloseFont(o.font);
         open.clear();
     }
 
-    TTF_Font* get(Face face, int pxSize) {
-        const auto k = std::make_pair(face, pxSize);
-        if (auto it = open.find(k); it != open.end()) return it->second;
-        if (open.size() >= kMaxFonts) closeAll();  // sizes churn while a label is scaled; start over
+    // Ends a frame: past the cap (sizes churn while a label is scaled), the fonts used longest ago
+    // close. Never within a frame, so a font in hand stays open.
+    void endFrame() {
+        ++frame;
+        while (open.size() > kMaxFonts) {
+            auto oldest = open.begin();
+            for (auto it = open.begin(); it != open.end(); ++it)
+                if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+            TTF_CloseFont(oldest->second.font);
+            open.erase(oldest);
+        }
+    }
+
+    TTF_Font* get(Face face, int pxSize, int outlinePx = 0) {
+        const auto k = std::make_tuple(face, pxSize, outlinePx);
+        if (auto it = open.find(k); it != open.end()) {
+            it->second.lastUse = frame;
+            return it->second.font;
+        }
         const std::string& bytes = face == Bold ? boldBytes : face == Regular ? regularBytes : fallbackBytes;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pxSize) : nullptr;
         if (!f) throw AssetError(std::string("cannot open the font: ") + TTF_GetError());
         if (face == FallbackBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-        open.emplace(k, f);
+        if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+        open.emplace(k, Open{f, frame});
         return f;
     }
-    TTF_Font* main(bool bold, int pxSize) { return get(bold ? Bold : Regular, pxSize); }
+    TTF_Font* main(bool bold, int pxSize, int outlinePx = 0) {
+        return get(bold ? Bold : Regular, pxSize, outlinePx);
+    }
 
-    // The main font when it has every character of `s`, else the fallback (when there is one).
-    TTF_Font* pick(std::string_view s, bool bold, int pxSize) {
-        TTF_Font* f = main(bold, pxSize);
-        if (fallbackBytes.empty()) return f;
+    // The face for `s`: the main font's when it has every character, else the fallback's (when
+    // there is one).
+    Face pick(std::string_view s, bool bold, int pxSize) {
+        const Face mainFace = bold ? Bold : Regular;
+        if (fallbackBytes.empty()) return mainFace;
+        TTF_Font* f = get(mainFace, pxSize);
         for (size_t i = 0; i < s.size();) {
             const char32_t c = nextCodePoint(s, i);
-            if (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c)))
-                return get(bold ? FallbackBold : FallbackRegular, pxSize);
+            if (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c))) return bold ? FallbackBold : FallbackRegular;
         }
-        return f;
+        return mainFace;
     }
 };
 
@@ -184,7 +212,7 @@ void TextRenderer::useAssets(const Resources& res) {
 bool TextRenderer::hasFallbackFont() const { return !fonts_->fallbackBytes.empty(); }
 
 char32_t TextRenderer::missingGlyph(std::string_view text, bool bold) {
-    TTF_Font* f = fonts_->pick(text, bold, 32);
+    TTF_Font* f = fonts_->get(fonts_->pick(text, bold, 32), 32);
     for (size_t i = 0; i < text.size();) {
         const char32_t c = nextCodePoint(text, i);
         if (c == 0xFFFD || (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c)))) return c;
@@ -214,6 +242,7 @@ TextRenderer::Digits& TextRenderer::digits(const Entry& e) {
     slot = std::make_unique<Digits>();
     Digits& d = *slot;
     TTF_Font* f = fonts_->main(e.bold, e.pxSize);
+    TTF_Font* outlined = e.outlinePx > 0 ? fonts_->main(e.bold, e.pxSize, e.outlinePx) : nullptr;
     const SDL_Color fill{uint8_t(e.colour >> 16), uint8_t(e.colour >> 8), uint8_t(e.colour), 255};
     const SDL_Color edge{uint8_t(e.outlineColour >> 24), uint8_t(e.outlineColour >> 16),
                          uint8_t(e.outlineColour >> 8), uint8_t(e.outlineColour)};
@@ -224,9 +253,7 @@ TextRenderer::Digits& TextRenderer::digits(const Entry& e) {
         SDL_Surface* g = TTF_RenderUTF8_Blended(f, ch, fill);
         d.ok = g && TTF_GlyphMetrics32(f, Uint32(ch[0]), &minx, &maxx, &miny, &maxy, &d.advance[i]) == 0;
         if (d.ok && e.outlinePx > 0) {
-            TTF_SetFontOutline(f, e.outlinePx);
-            SDL_Surface* o = TTF_RenderUTF8_Blended(f, ch, edge);
-            TTF_SetFontOutline(f, 0);
+            SDL_Surface* o = TTF_RenderUTF8_Blended(outlined, ch, edge);
             d.ok = o != nullptr;
             if (o) over(g, o, (o->w - g->w) / 2, (o->h - g->h) / 2);
             SDL_FreeSurface(g);
@@ -273,7 +300,8 @@ bool TextRenderer::composeDigits(Entry& e, const Text& text) {
 bool TextRenderer::renderInto(Entry& e, const Text& text) {
     ++renders_;
     freeEntry(e);
-    TTF_Font* f = fonts_->pick(text.text(), e.bold, e.pxSize);
+    const Fonts::Face face = fonts_->pick(text.text(), e.bold, e.pxSize);
+    TTF_Font* f = fonts_->get(face, e.pxSize);
     const Color& c = text.color();
     SDL_Surface* fill = renderSurface(text, f, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
     if (!fill) return false;
@@ -281,9 +309,9 @@ bool TextRenderer::renderInto(Entry& e, const Text& text) {
     if (e.outlinePx > 0) {
         // The outline is the same text grown by the outline width, drawn under the fill.
         const Color& o = text.outline();
-        TTF_SetFontOutline(f, e.outlinePx);
-        SDL_Surface* outline = renderSurface(text, f, SDL_Color{byte(o.r), byte(o.g), byte(o.b), byte(o.a)});
-        TTF_SetFontOutline(f, 0);
+        TTF_Font* outlined = fonts_->get(face, e.pxSize, e.outlinePx);
+        SDL_Surface* outline =
+            renderSurface(text, outlined, SDL_Color{byte(o.r), byte(o.g), byte(o.b), byte(o.a)});
         if (outline) {
             SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
             SDL_Rect at{(outline->w - fill->w) / 2, (outline->h - fill->h) / 2, fill->w, fill->h};
@@ -342,6 +370,7 @@ void TextRenderer::keep(const Text& text) {
 
 void TextRenderer::endFrame() {
     ++frame_;
+    fonts_->endFrame();
     for (auto it = labels_.begin(); it != labels_.end();) {
         if (frame_ - it->second.lastUse <= kKeepFrames) {
             ++it;

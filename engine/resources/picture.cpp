@@ -5,9 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <fstream>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/core/asset_error.h"
 #include "engine/resources/capped_file.h"
@@ -34,16 +41,125 @@ SDL_Surface* decodeFile(const std::filesystem::path& file) {
     return decodePng(readCappedFile(file, kMaxPictureFileBytes, kPictureFile), file.string());
 }
 
-// The same on a thread of its own. SDL keeps an error text per thread, which a thread not of
-// SDL's making must free before it ends.
-SDL_Surface* decodeOnItsOwnThread(std::filesystem::path file) {
-    struct Cleanup {
-        ~Cleanup() { SDL_TLSCleanup(); }
-    } cleanup;
-    return decodeFile(file);
-}
+}  // namespace
+
+struct Picture::Decoding {
+    enum class State { Queued, Running, Done, Dropped };
+    explicit Decoding(std::filesystem::path f) : file(std::move(f)) {}
+    ~Decoding() {
+        if (surface) SDL_FreeSurface(surface);
+    }
+    Decoding(const Decoding&) = delete;
+    Decoding& operator=(const Decoding&) = delete;
+
+    const std::filesystem::path file;
+    std::mutex m;
+    std::condition_variable done;
+    State state = State::Queued;  // under m, as are the results
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+    std::exception_ptr error;
+};
+
+namespace {
+
+// The decoding threads: started together on the first picture queued, a few of them (decoding ahead
+// is for moments the main thread is busy elsewhere, so it need not take every core), and joined when
+// the program ends. Each takes the oldest queued picture no one has taken yet.
+class DecodeThreads {
+public:
+    static DecodeThreads& instance() {
+        static DecodeThreads threads;
+        return threads;
+    }
+    ~DecodeThreads() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+    // False when no thread could be started (then nothing is queued).
+    bool queue(std::shared_ptr<Picture::Decoding> job) {
+        {
+            std::lock_guard lock(m_);
+            if (threads_.empty() && !start()) return false;
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();  // after unlocking: the thread woken need not wait for the lock
+        return true;
+    }
+
+private:
+    DecodeThreads() = default;
+
+    bool start() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned n = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+        try {
+            for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            if (threads_.empty()) return false;  // no threads here
+        }
+        return true;
+    }
+
+    void run() {
+        for (;;) {
+            std::shared_ptr<Picture::Decoding> job;
+            {
+                std::unique_lock lock(m_);
+                wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+                if (stop_) break;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            {
+                std::lock_guard lock(job->m);
+                if (job->state != Picture::Decoding::State::Queued) continue;  // taken, or no longer wanted
+                job->state = Picture::Decoding::State::Running;
+            }
+            SDL_Surface* surface = nullptr;
+            bool opaque = false;
+            std::exception_ptr error;
+            try {
+                surface = decodeFile(job->file);
+                opaque = opaquePixels(surface);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(job->m);
+                job->surface = surface;
+                job->opaque = opaque;
+                job->error = error;
+                job->state = Picture::Decoding::State::Done;
+            }
+            job->done.notify_all();
+        }
+        SDL_TLSCleanup();  // SDL keeps an error text per thread, which a thread not of SDL's making frees
+    }
+
+    std::mutex m_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<Picture::Decoding>> jobs_;
+    std::vector<std::thread> threads_;
+    bool stop_ = false;
+};
 
 }  // namespace
+
+bool opaquePixels(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                          size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
 
 PngHeader readPngHeader(std::string_view bytes, const std::string& file) {
     auto refuse = [&](const std::string& why) { return AssetError(file + ": not a readable PNG: " + why); };
@@ -108,24 +224,39 @@ std::shared_ptr<Picture> Picture::fromPixels(std::string path, SDL_Surface* argb
 }
 
 Picture::~Picture() {
-    if (pending_.valid()) {
-        try {
-            if (SDL_Surface* s = pending_.get()) SDL_FreeSurface(s);
-        } catch (...) {  // a failed decode nobody asked for
-        }
+    if (pending_) {
+        // A decode nobody asked for: not started, it never will be; under way, its thread frees it.
+        std::lock_guard lock(pending_->m);
+        if (pending_->state == Decoding::State::Queued) pending_->state = Decoding::State::Dropped;
     }
     if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Picture::keep(SDL_Surface* decoded, bool opaque) const {
+    surface_ = decoded;
+    opaque_ = opaque ? 1 : 0;
 }
 
 SDL_Surface* Picture::pixels() const {
     if (surface_) return surface_;
     if (file_.empty()) throw AssetError(path + ": the picture has no pixels");
     try {
-        if (pending_.valid()) {
-            auto pending = std::move(pending_);
-            surface_ = pending.get();
-        } else {
-            surface_ = decodeFile(file_);
+        std::shared_ptr<Decoding> job = std::move(pending_);
+        bool mine = !job;
+        if (job) {
+            std::unique_lock lock(job->m);
+            if (job->state == Decoding::State::Queued) {
+                job->state = Decoding::State::Dropped;  // no thread took it up yet: decoded here
+                mine = true;
+            } else {
+                job->done.wait(lock, [&] { return job->state == Decoding::State::Done; });
+                if (job->error) std::rethrow_exception(job->error);
+                keep(std::exchange(job->surface, nullptr), job->opaque);
+            }
+        }
+        if (mine) {
+            SDL_Surface* decoded = decodeFile(file_);
+            keep(decoded, opaquePixels(decoded));
         }
     } catch (const AssetError& e) {
         throw AssetError(e.what() + named(usedBy_));
@@ -148,13 +279,28 @@ void Picture::releasePixels() const {
     released_ = true;
 }
 
+bool Picture::opaque() const {
+    if (opaque_ < 0) opaque_ = opaquePixels(pixels()) ? 1 : 0;
+    return opaque_ == 1;
+}
+
+bool Picture::decodedAhead() const {
+    if (!pending_) return false;
+    std::lock_guard lock(pending_->m);
+    return pending_->state == Decoding::State::Done && !pending_->error;
+}
+
+bool Picture::decodingAhead() const {
+    if (!pending_) return false;
+    std::lock_guard lock(pending_->m);
+    return pending_->state != Decoding::State::Done;
+}
+
 bool Picture::decodeAhead() const {
-    if (surface_ || pending_.valid() || released_ || file_.empty()) return true;
-    try {
-        pending_ = std::async(std::launch::async, decodeOnItsOwnThread, file_);
-    } catch (const std::system_error&) {
-        return false;  // no threads here: decoded on first use
-    }
+    if (surface_ || pending_ || released_ || file_.empty()) return true;
+    auto job = std::make_shared<Decoding>(file_);
+    if (!DecodeThreads::instance().queue(job)) return false;  // no threads here: decoded on first use
+    pending_ = std::move(job);
     return true;
 }
 

@@ -2,10 +2,11 @@
 // Pictures are PNG files known by their header until something draws them: naming a picture reads
 // its signature and declared size (so a missing, foreign or oversized file is refused at once),
 // and the pixels are decoded on first use and may be freed again once a texture holds them.
+// Pictures decoded ahead share a few threads kept for it: a screen that opens names thirty-odd
+// pictures, and a thread started for each cost its opening frame several milliseconds.
 
 #include <cstddef>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,9 +35,12 @@ PngHeader readPngHeader(std::string_view bytes, const std::string& file);
 /// an AssetError names `file`. Safe on any thread.
 SDL_Surface* decodePng(std::string_view bytes, const std::string& file);
 
+/// Whether every pixel of an ARGB8888 surface has full alpha.
+bool opaquePixels(const SDL_Surface* argb);
+
 /// A picture: its size known from the header when it is named, its pixels (ARGB8888) decoded when
-/// first asked for, on the calling thread, or ahead on a thread of its own. The pixels are for the
-/// main thread only.
+/// first asked for, on the calling thread, or ahead on one of the decoding threads (a picture asked
+/// for before a thread took it up is decoded by the caller). The pixels are for the main thread only.
 struct Picture {
 public:
     /// Reads and checks the header of `file`; an AssetError names the file (and `usedBy`, who
@@ -55,21 +59,33 @@ public:
     /// the decode started ahead). An AssetError names the file and who named it.
     SDL_Surface* pixels() const;
     /// True while decoded pixels are held or being decoded ahead.
-    bool hasPixels() const { return surface_ || pending_.valid(); }
+    bool hasPixels() const { return surface_ || pending_; }
+    /// Whether every pixel has full alpha, as found when the pixels were decoded (on the decoding
+    /// thread when decoded ahead); decodes them first if they never were.
+    bool opaque() const;
     /// Frees the decoded pixels (a texture holds them now); the next pixels() decodes again.
     void releasePixels() const;
-    /// Starts decoding on a thread of its own unless the pixels are held, under way or were released
-    /// to a texture; false when no thread could be had (the pixels then decode on first use).
+    /// Whether a decode queued ahead has finished and its pixels wait to be taken (never waits; false
+    /// for a decode that failed, whose error comes where the pixels are first asked for).
+    bool decodedAhead() const;
+    /// Whether a decode queued ahead has not finished yet.
+    bool decodingAhead() const;
+    /// Queues the pixels for a decoding thread unless they are held, under way or were released to a
+    /// texture; false when no thread could be had (the pixels then decode on first use).
     bool decodeAhead() const;
+
+    struct Decoding;  // a decode queued or under way on a decoding thread
 
 private:
     Picture() = default;
+    void keep(SDL_Surface* decoded, bool opaque) const;
 
     std::filesystem::path file_;  // empty: made from pixels, nothing to decode again
     std::string usedBy_;
     mutable SDL_Surface* surface_ = nullptr;
-    mutable std::future<SDL_Surface*> pending_;
+    mutable std::shared_ptr<Decoding> pending_;
     mutable bool released_ = false;  // the pixels went to a texture once
+    mutable int opaque_ = -1;        // -1: not yet known
 };
 
 }  // namespace engine

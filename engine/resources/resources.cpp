@@ -155,8 +155,19 @@ std::shared_ptr<const Picture> Resources::tryPicture(const std::string& path) {
 
 void Resources::prefetchNamedPictures() {
     if (!decodeAhead_) return;
+    ++decodesQueued_;
     for (const auto& [path, pic] : pictures_)
         if (!pic->decodeAhead()) return;
+}
+
+bool Resources::forDecodedPictures(const std::function<bool(const std::shared_ptr<const Picture>&)>& take) const {
+    if (!decodeAhead_) return false;
+    bool underWay = false;
+    for (const auto& [path, pic] : pictures_) {
+        if (pic->decodedAhead() && take(pic)) return true;
+        underWay = underWay || pic->decodingAhead();
+    }
+    return underWay;
 }
 
 std::shared_ptr<const Picture> Resources::picture(const std::string& path, const std::string& usedBy) {
@@ -260,6 +271,7 @@ Node& Resources::instantiate(const std::string& path, Node* parent) {
         } collect{builtPictures_};
         builtPictures_.emplace();
         root = &assemble(name, make);
+        ++decodesQueued_;
         for (const auto& pic : *builtPictures_)
             if (!pic->decodeAhead()) break;  // no threads to be had
     }

@@ -86,6 +86,11 @@ public:
     /// When decoding ahead, starts decoding every picture named so far that holds no pixels (a
     /// window calls it once its first frame is up, so what later screens show is ready for them).
     void prefetchNamedPictures();
+    /// Calls `take` with pictures whose decode ahead has finished (their pixels wait, not yet drawn)
+    /// until it returns true. Returns whether it did, or a decode ahead is still under way.
+    bool forDecodedPictures(const std::function<bool(const std::shared_ptr<const Picture>&)>& take) const;
+    /// Counts the pictures queued to decode ahead so far.
+    uint64_t decodesQueued() const { return decodesQueued_; }
     /// The suffix of localised pictures ("_en", "_cn", ...): a template field marked "localised"
     /// names "<path><suffix>.png". Empty until the game sets it.
     const std::string& localisedSuffix() const { return localisedSuffix_; }
@@ -137,6 +142,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const AudioClip>> clips_;
     std::string localisedSuffix_;
     bool decodeAhead_ = false;
+    uint64_t decodesQueued_ = 0;
     std::vector<const std::string*> building_;  // template files being instantiated, innermost last
     // Templates built once from their file, by resource path: their nodes' fields already read.
     std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;
