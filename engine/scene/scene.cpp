@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 #include "engine/engine.h"
 
@@ -75,6 +76,22 @@ Node* Scene::findPath(std::string_view path) const {
     Node* n = findAnywhere(path.substr(0, slash));
     if (!n || slash == std::string_view::npos) return n;
     return n->findPath(path.substr(slash + 1));
+}
+
+void Scene::addLooksPass(LooksPass& p) {
+    if (std::find(looksPasses_.begin(), looksPasses_.end(), &p) == looksPasses_.end()) looksPasses_.push_back(&p);
+}
+
+void Scene::removeLooksPass(LooksPass& p) {
+    std::erase(looksPasses_, &p);
+    p.looksDue_ = false;
+}
+
+void Scene::runDueLooks() {
+    // Cleared first: a pass reads the colours it decides, which must not run it again.
+    looksDue_ = false;
+    for (size_t i = 0; i < looksPasses_.size(); ++i)
+        if (LooksPass* p = looksPasses_[i]; std::exchange(p->looksDue_, false)) p->settleLooks();
 }
 
 void Scene::beginBuild() { ++building_; }
