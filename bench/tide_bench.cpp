@@ -36,6 +36,8 @@ void BM_TideFrame(benchmark::State& state) {
         ++frames;
     }
     bench::traceAllocations(false);
+    state.counters["colliders"] = double(tide.eng().physics().colliderCount());
+    state.counters["objects"] = double(tide.eng().scene().liveObjects());
     state.counters["allocs/frame"] = double(bench::gAllocations.load() - before) / double(frames);
     state.counters["creatures"] = tide.onField();
 }

@@ -32,6 +32,7 @@ void Node::attachComponent(Component* c) {
     c->node_ = this;
     scene_->registerObject(*c);
     components_.push_back(c);
+    if (++componentsRevision_ == 0) componentsRevision_ = 1;
     if (destroyed()) {
         scene_->doomWithNode(*c);
         return;

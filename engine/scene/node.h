@@ -116,6 +116,8 @@ public:
     /// Marks a component destroyed: it stops receiving calls now and is freed at the frame's end.
     void remove(Component& c);
     const std::vector<Component*>& components() const { return components_; }
+    /// Changes whenever a component is added to this node or marked destroyed (never 0).
+    uint32_t componentsRevision() const { return componentsRevision_; }
 
     /// Marks this node and its subtree destroyed; they are freed at the end of the frame.
     void destroy();
@@ -144,6 +146,7 @@ private:
     std::vector<Node*> children_;
     uint32_t childrenRevision_ = 0;  // changes whenever children_ does, so walks can notice
     std::vector<Component*> components_;
+    uint32_t componentsRevision_ = 1;
     Vec2 position_{};  // local position for non-UI nodes
     float scale_ = 1;
     RectLayout rect_;

@@ -156,6 +156,7 @@ void Scene::markDestroyed(Component& c) {
     c.detached();
     c.onDestroy();
     c.destroyed_ = true;
+    if (++c.node_->componentsRevision_ == 0) c.node_->componentsRevision_ = 1;
     engine_->forgetOwner(c);
     if (c.updateSlot_ != Component::kNoSlot) {
         updaters_[c.updateSlot_] = nullptr;
