@@ -24,7 +24,7 @@ void Component::refreshLive() {
     if (updateSlot_ == kNoSlot && fixedSlot_ == kNoSlot) return;
     const uint8_t live = awoken_ && isActiveAndEnabled();
     Scene& s = node_->scene();
-    if (updateSlot_ != kNoSlot) s.updaterLive_[updateSlot_] = live;
+    if (updateSlot_ != kNoSlot) s.updaterLive_[updateSlot_] = live && !resting_;
     if (fixedSlot_ != kNoSlot) s.fixedLive_[fixedSlot_] = live;
 }
 
@@ -175,14 +175,14 @@ RectLayout& Node::rect() {
     return rect_;
 }
 
-void Node::markMoved() {
-    if (worldStale_) return;
+void Node::markStale() {
     worldStale_ = true;
-    for (Node* c : children_) c->markMoved();
+    if (parent_) --parent_->freshChildren_;
+    // Each fresh child marked lowers the count; the rest are stale already, and so is all below them.
+    for (size_t i = 0; i < children_.size() && freshChildren_ > 0; ++i) children_[i]->markMoved();
 }
 
-void Node::refreshWorld() const {
-    if (!worldStale_) return;
+void Node::recomputeWorld() const {
     const Node* p = parent_;
     if (p) p->refreshWorld();
     // The rectangle's size: the anchors' span of the parent's plus sizeDelta.
@@ -197,6 +197,7 @@ void Node::refreshWorld() const {
     if (p) {
         worldScale_ = p->worldScale_ * scale_;
         worldPos_ = p->worldPos_ + localPos_ * p->worldScale_;
+        ++p->freshChildren_;
     } else {
         worldScale_ = scale_;
         worldPos_ = localPos_;
@@ -236,16 +237,6 @@ void Node::setLocalPosition(Vec2 p) {
     else
         position_ = p;
     markMoved();
-}
-
-float Node::worldScale() const {
-    refreshWorld();
-    return worldScale_;
-}
-
-Vec2 Node::worldPosition() const {
-    refreshWorld();
-    return worldPos_;
 }
 
 void Node::setWorldPosition(Vec2 p) {

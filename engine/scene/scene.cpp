@@ -193,9 +193,9 @@ void Scene::detachFromParent(Node& n) {
     auto& list = n.parent_ ? n.parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), &n), list.end());
     if (n.parent_) ++n.parent_->childrenRevision_;
+    n.markMoved();  // while its parent still counts it among its fresh children
     n.parent_ = nullptr;
     ++hierarchyRevision_;
-    n.markMoved();
 }
 
 void Scene::freeNode(Node* n) {
