@@ -178,6 +178,10 @@ RectLayout& Node::rect() {
 void Node::markStale() {
     worldStale_ = true;
     if (parent_) --parent_->freshChildren_;
+    markChildrenStale();
+}
+
+void Node::markChildrenStale() {
     // Each fresh child marked lowers the count; the rest are stale already, and so is all below them.
     for (size_t i = 0; i < children_.size() && freshChildren_ > 0; ++i) children_[i]->markMoved();
 }
@@ -189,7 +193,8 @@ void Node::recomputeWorld() const {
     if (hasRect_) {
         const Vec2 parentSize = p && p->hasRect_ ? p->rectSize_ : Vec2{0, 0};
         rectSize_ = parentSize * (rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
-        localPos_ = anchorReference() + rect_.anchoredPosition;
+        anchorRef_ = anchorReference();
+        localPos_ = anchorRef_ + rect_.anchoredPosition;
     } else {
         rectSize_ = {0, 0};
         localPos_ = position_;
@@ -232,11 +237,25 @@ Vec2 Node::localPosition() const {
 }
 
 void Node::setLocalPosition(Vec2 p) {
-    if (hasRect_)
-        rect_.anchoredPosition = p - anchorReference();
-    else
+    if (worldStale_) {  // and so is everything below it
+        if (hasRect_)
+            rect_.anchoredPosition = p - anchorReference();
+        else
+            position_ = p;
+        return;
+    }
+    // Fresh, so its parent is fresh and the anchors' reference is the one its last refresh found
+    // (a change to either layout marks it stale): the world placement follows at once, with the
+    // arithmetic a refresh does, and only what is below goes stale.
+    if (hasRect_) {
+        rect_.anchoredPosition = p - anchorRef_;
+        localPos_ = anchorRef_ + rect_.anchoredPosition;
+    } else {
         position_ = p;
-    markMoved();
+        localPos_ = position_;
+    }
+    worldPos_ = parent_ ? parent_->worldPos_ + localPos_ * parent_->worldScale_ : localPos_;
+    markChildrenStale();
 }
 
 void Node::setWorldPosition(Vec2 p) {

@@ -147,6 +147,7 @@ private:
         if (!worldStale_) markStale();
     }
     void markStale();
+    void markChildrenStale();
     void refreshWorld() const {
         if (worldStale_) recomputeWorld();
     }
@@ -169,6 +170,7 @@ private:
     mutable Vec2 worldPos_{};
     RectLayout rect_;
     mutable Vec2 localPos_{}, rectSize_{};
+    mutable Vec2 anchorRef_{};  // where the anchors put the pivot, as the last refresh found
     std::vector<Node*> children_;
     uint32_t childrenRevision_ = 0;  // changes whenever children_ does, so walks can notice
     uint32_t componentsRevision_ = 1;
