@@ -38,6 +38,9 @@ void BM_TideFrame(benchmark::State& state) {
     bench::traceAllocations(false);
     state.counters["allocs/frame"] = double(bench::gAllocations.load() - before) / double(frames);
     state.counters["creatures"] = tide.onField();
+    // How much of the scene a frame walks past: the colliders and all objects, pooled ones included.
+    state.counters["colliders"] = double(tide.eng().physics().colliderCount());
+    state.counters["objects"] = double(tide.eng().scene().liveObjects());
 }
 BENCHMARK(BM_TideFrame)->Arg(48)->Arg(96)->Arg(192)->Unit(benchmark::kMicrosecond);
 

@@ -43,6 +43,7 @@ void ObjColl::Init() {
     TrmCanvas = &part(root, "Canvas", root);
     LvText = part(*TrmCanvas, "LV", root).get<engine::Text>();
     if (!LvText) throw engine::AssetError("creature model '" + root.name() + "': \"LV\" has no Text");
+    LvText->setColorDeferred(true);  // shown or not as the crowd's labels settle (SceneManager)
     HPimages.clear();
     TrmHP = &part(*TrmCanvas, "HP", root);
     for (size_t i = 0; i < 3; ++i) {

@@ -75,8 +75,12 @@ void SceneManager::MoveCamera() {
     eng().log().info("开始缩放");
 }
 
+void SceneManager::awake() { node().scene().addLooksPass(*this); }
+
+void SceneManager::onDestroy() { node().scene().removeLooksPass(*this); }
+
 void SceneManager::update(float) {
-    SettleLabels();
+    node().scene().looksDue(*this);
     if (!IsMoveCamera) return;
     const float s = SceneTransform->localScale();
     const float target = levelData.CameraY;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "engine/time/routine.h"
 #include "gameplay/data.h"
 #include "gameplay/queue_control.h"
@@ -23,7 +24,7 @@ class PropBase;
 
 /// Conducts one run at a time: the stage and zoom, the lanes and the player's border, the
 /// creatures and props on the field, and the clean-up at the end.
-class SceneManager : public QuorlEngine::SingleMono<SceneManager> {
+class SceneManager : public QuorlEngine::SingleMono<SceneManager>, public engine::LooksPass {
 public:
     static constexpr const char* TypeName = "SceneManager";
     SceneManager() : SingleMono(Update) {}
@@ -65,10 +66,14 @@ public:
     /// `count` grades drawn on a bell curve around U (the last of an odd count is always 1).
     const std::vector<int>& GetRandom(int U, int count);
 
+    void awake() override;
+    void onDestroy() override;
     void update(float dt) override;
     /// Keeps the "LV." labels readable where creatures bunch: the player's label, then the smaller
     /// creatures' first; a label that would overlap one already shown gives way (turns clear).
+    /// Each frame marks it due; it runs when a label's colour is next read (drawing does).
     void SettleLabels();
+    void settleLooks() override { SettleLabels(); }
 
     /// The top grade (the number of grade records).
     static int TopGrade();

@@ -319,6 +319,18 @@ TEST_F(RunTest, BunchedLabelsGiveWayToTheSmallerCreatures) {
     sm().SettleLabels();
     EXPECT_EQ(label(small).color().a, 1);
     EXPECT_EQ(label(big).color().a, 1);
+
+    // A frame leaves the settling to whoever reads a label's colour next (drawing does): the read
+    // sees the labels as they stand then.
+    big->node().setWorldPosition(big->node().worldPosition() + label(small).node().worldPosition() -
+                                 label(big).node().worldPosition());
+    frames(1);
+    EXPECT_EQ(label(big).color().a, 0);
+    EXPECT_EQ(label(small).color().a, 1);
+    big->node().setWorldPosition(away + engine::Vec2{400, 0});
+    frames(1);
+    EXPECT_EQ(label(small).color().a, 1);
+    EXPECT_EQ(label(big).color().a, 1);
 }
 
 TEST_F(RunTest, ThePoolReusesTheOldestFirstPerRouteAndFilesEachOnce) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/widgets.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorl_test {
@@ -323,6 +324,48 @@ TEST_F(SceneTest, HandlersMayAddAndRemoveComponentsAndChildrenWhileTheirNodeChan
     frames(1);
     EXPECT_EQ(scene().findAnywhere("A"), nullptr);
     EXPECT_EQ(scene().findAnywhere("B"), &b);
+}
+
+// A looks pass marked due runs once, at the first read of a deferred colour (or settleLooks()),
+// however many frames marked it; frames alone never run it, and a removed pass never runs again.
+TEST_F(SceneTest, ALooksPassRunsOnlyWhenADeferredColourIsRead) {
+    struct Pass : engine::LooksPass {
+        engine::Text* label = nullptr;
+        int runs = 0;
+        void settleLooks() override {
+            ++runs;
+            engine::Color c = label->color();  // reading what it decides does not run it again
+            c.a = 1.0f / float(runs + 1);
+            label->setColor(c);
+        }
+    } pass;
+    auto& deferred = scene().create("Deferred").add<engine::Text>();
+    auto& plain = scene().create("Plain").add<engine::Text>();
+    deferred.setColorDeferred(true);
+    pass.label = &deferred;
+    scene().addLooksPass(pass);
+
+    for (int i = 0; i < 3; ++i) {
+        scene().looksDue(pass);
+        frames(1);
+    }
+    EXPECT_EQ(pass.runs, 0);
+    plain.color();
+    EXPECT_EQ(pass.runs, 0) << "a colour not deferred runs nothing";
+    EXPECT_EQ(deferred.color().a, 0.5f) << "the pass ran before the read";
+    EXPECT_EQ(deferred.color().a, 0.5f);
+    EXPECT_EQ(pass.runs, 1);
+
+    scene().looksDue(pass);
+    scene().settleLooks();
+    EXPECT_EQ(pass.runs, 2);
+    EXPECT_EQ(deferred.color().a, 1.0f / 3);
+
+    scene().looksDue(pass);
+    scene().removeLooksPass(pass);
+    scene().settleLooks();
+    EXPECT_EQ(deferred.color().a, 1.0f / 3);
+    EXPECT_EQ(pass.runs, 2);
 }
 
 }  // namespace

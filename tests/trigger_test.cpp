@@ -269,10 +269,20 @@ protected:
         std::erase_if(overlapping, [&](const Enter& e) { return e.first == c || e.second == c; });
         std::erase(nodes, &n);
     }
+
+    // Runs a crowd that starts with `bodies` bodies (more join as it goes) for 300 steps.
+    void crowd(int bodies, size_t atLeast);
 };
 
-TEST_F(CrowdTest, EntersMatchTheExhaustiveRuleInOrder) {
-    for (int i = 0; i < 12; ++i) add(true);
+// The step tests a few listeners against every collider and finds what many listeners may touch
+// through a grid: a crowd with some listeners (a few, then more, then a few), one with many and
+// one with next to none (the player in a tide).
+TEST_F(CrowdTest, EntersMatchTheExhaustiveRuleInOrder) { crowd(12, 300); }
+TEST_F(CrowdTest, EntersMatchTheExhaustiveRuleWithManyListeners) { crowd(40, 300); }
+TEST_F(CrowdTest, EntersMatchTheExhaustiveRuleWithAFewListeners) { crowd(1, 100); }
+
+void CrowdTest::crowd(int bodies, size_t atLeast) {
+    for (int i = 0; i < std::max(12, bodies); ++i) add(i < bodies);
     for (int i = 0; i < 3; ++i) add(false, nodes[size_t(i)]);  // a second collider on a body
     for (int i = 0; i < 50; ++i) add(false);
     Node& scaled = scene().create("Scaled");  // a zoomed field, as the game's
@@ -331,7 +341,7 @@ TEST_F(CrowdTest, EntersMatchTheExhaustiveRuleInOrder) {
         ASSERT_EQ(heard, expected) << "step " << s;
         delivered += heard.size();
     }
-    EXPECT_GT(delivered, 300u) << "the crowd should meet often enough to mean something";
+    EXPECT_GT(delivered, atLeast) << "the crowd should meet often enough to mean something";
 }
 
 }  // namespace

@@ -174,6 +174,19 @@ TEST_F(WorldTransformTest, EveryChangeGivesTheValuesOfTheWalkUpTheParents) {
              make("Late", &panel, true).setAnchoredPosition({1, 2});
          }},
         {"its parent moves again", [&] { panel.setLocalScale(2.5f); }},
+        {"moves with only some nodes read between them",
+         [&] {
+             place(mover, {8, 9});
+             (void)model.worldPosition();  // fresh again below a fresh parent
+             place(mover, {-8.5f, 19});     // a fresh node moved: its fresh child goes stale
+             (void)mover.worldPosition();
+             place(world, {1.5f, 2.5f});
+             (void)button.worldPosition();
+             canvas.setParent(&mover);  // leaves with a fresh subtree
+             place(world, {-4, 4});
+             (void)panel.worldPosition();
+             place(canvas, {3, 3});
+         }},
         {"back under the first", [&] { other.setParent(&canvas); }},
     };
     for (const auto& [name, change] : steps) {

@@ -16,6 +16,8 @@ bool mayHear(const Node& n) {
         if (!c->destroyed() && typeid(*c) != typeid(Collider) && typeid(*c) != typeid(Rigidbody)) return true;
     return false;
 }
+// Up to this many listeners, each is tested against every collider rather than through the grid.
+constexpr size_t kFewListeners = 8;
 bool keyLess(const auto& a, const auto& b) { return a.key() < b.key(); }
 }  // namespace
 
@@ -97,6 +99,15 @@ const Node* Physics::bodyOf(Collider& c) const {
     return c.body_;
 }
 
+bool Physics::hears(Collider& c) {
+    const Node& n = c.node();
+    if (c.hearsComponents_ != n.componentsRevision()) {
+        c.hears_ = mayHear(n);
+        c.hearsComponents_ = n.componentsRevision();
+    }
+    return c.hears_;
+}
+
 void Physics::forgetOverlaps(Collider& c) {
     ++c.forgets_;
     std::erase_if(previous_, [&](const Pair& p) { return p.listener == &c || p.other == &c; });
@@ -107,12 +118,11 @@ void Physics::step() {
     std::swap(active_, last_);
     active_.clear();
     recalls_.clear();
-    broadPhase_->clear();
-    bool anyListener = false;
+    listeners_.clear();
     for (auto* c : colliders_) {
         if (!c->isActiveAndEnabled()) continue;
         const Node* body = bodyOf(*c);
-        const bool listens = body && mayHear(c->node());
+        const bool listens = body && hears(*c);
         // Quiet under a body in the last step and not forgotten since: recall what it overlapped.
         if (listens && c->seenStep_ == step_ - 1) {
             const Active& then = last_[c->seenIndex_];
@@ -120,26 +130,31 @@ void Physics::step() {
         }
         c->seenStep_ = step_;
         c->seenIndex_ = uint32_t(active_.size());
-        const auto placed = c->placed();
-        active_.push_back({c, c->id(), body, placed, listens, c->forgets_});
-        const Vec2 half =
-            placed.shape == Collider::Shape::Circle ? Vec2{placed.radius, placed.radius} : placed.size * 0.5f;
-        broadPhase_->add({placed.center, half});
-        anyListener = anyListener || listens;
+        if (listens) listeners_.push_back(c->seenIndex_);
+        active_.push_back({c, c->id(), body, c->placed(), listens, c->forgets_});
     }
     current_.clear();
-    if (anyListener) {
-        broadPhase_->build();
-        for (uint32_t i = 0; i < active_.size(); ++i) {
-            const Active& a = active_[i];
-            if (!a.listens) continue;
-            broadPhase_->near(i, [&](uint32_t j) {
-                const Active& b = active_[j];
-                // Colliders of one body do not trigger each other.
-                if (b.body != a.body && Collider::overlap(a.placed, b.placed))
-                    current_.push_back({a.collider, a.id, b.collider, b.id});
-            });
+    const auto found = [&](const Active& a, const Active& b) {
+        // Colliders of one body do not trigger each other.
+        if (b.body != a.body && Collider::overlap(a.placed, b.placed))
+            current_.push_back({a.collider, a.id, b.collider, b.id});
+    };
+    if (listeners_.size() <= kFewListeners) {
+        // A few listeners (the player among a crowd): each tested against every collider costs
+        // less than filing the crowd into a grid.
+        for (const uint32_t i : listeners_)
+            for (uint32_t j = 0; j < uint32_t(active_.size()); ++j)
+                if (j != i) found(active_[i], active_[j]);
+    } else {
+        broadPhase_->clear();
+        for (const Active& a : active_) {
+            const Collider::Placed& p = a.placed;
+            const Vec2 half = p.shape == Collider::Shape::Circle ? Vec2{p.radius, p.radius} : p.size * 0.5f;
+            broadPhase_->add({p.center, half});
         }
+        broadPhase_->build();
+        for (const uint32_t i : listeners_)
+            broadPhase_->near(i, [&](uint32_t j) { found(active_[i], active_[j]); });
     }
     std::sort(current_.begin(), current_.end(), keyLess<Pair, Pair>);
     if (!recalls_.empty()) {

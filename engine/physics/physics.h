@@ -51,6 +51,10 @@ private:
     // The body it hangs under, as found while neither the hierarchy nor the bodies changed.
     const Node* body_ = nullptr;
     uint64_t bodyHierarchy_ = 0, bodyBodies_ = 0;
+    // Whether its node holds a component that may hear an enter, as found while the node's
+    // components did not change.
+    uint32_t hearsComponents_ = 0;
+    bool hears_ = false;
 };
 
 /// Marks the node whose colliders (on it or below it) listen for trigger enters.
@@ -72,9 +76,10 @@ class BroadPhase;
 /// pass, in the order of the two colliders' object slots (the listener's first). Colliders on
 /// inactive nodes take no part, so a reactivated node enters afresh.
 ///
-/// The cost grows with the colliders, not their pairs: a broad phase picks the colliders near each
-/// listener, and a listener whose node holds nothing but colliders and rigid bodies (nothing there
-/// could hear an enter) is not tested at all. Should such a node gain a component later, what its
+/// The cost grows with the colliders, not their pairs: a few listeners (the player among a crowd)
+/// are each tested against every collider, more of them through a broad phase that picks the
+/// colliders near each, and a listener whose node holds nothing but colliders and rigid bodies
+/// (nothing there could hear an enter) is not tested at all. Should such a node gain a component later, what its
 /// collider overlapped in the previous step is worked out then, so that overlap is no enter, as if
 /// it had been followed all along.
 class Physics {
@@ -116,13 +121,15 @@ private:
     void recallOverlaps(const Active& then);
     const Node* bodyOf(const Node& n) const;
     const Node* bodyOf(Collider& c) const;
+    static bool hears(Collider& c);
 
     std::vector<Collider*> colliders_;
     std::unordered_map<const Node*, int> bodies_;  // the nodes with a live Rigidbody, and how many
     uint64_t bodiesRevision_ = 1;                  // changes whenever bodies_ does
     std::vector<Active> active_, last_;            // this step's active colliders and the previous step's
     std::unique_ptr<BroadPhase> broadPhase_;
-    std::vector<uint32_t> recalls_;  // this step: listeners that were quiet (by their index in last_)
+    std::vector<uint32_t> recalls_;    // this step: listeners that were quiet (by their index in last_)
+    std::vector<uint32_t> listeners_;  // this step: the listeners, by their index in active_
     std::vector<Pair> previous_, current_, entered_;
     uint64_t step_ = 1;  // steps are numbered from 2: a new collider's seenStep_ 0 is never the last
 };

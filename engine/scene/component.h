@@ -42,6 +42,13 @@ public:
 
 protected:
     explicit Component(uint32_t hooks = None) : hooks_(hooks) {}
+    /// A component with nothing to do for now (an armature that plays nothing) rests: update()
+    /// is not called while it does, so a crowd of idle ones costs nothing per frame.
+    void setResting(bool r) {
+        if (r == resting_) return;
+        resting_ = r;
+        refreshLive();
+    }
     /// Called when added to a node, before awake; systems register the component here.
     virtual void attached() {}
     /// Called when marked destroyed; systems unregister the component here.
@@ -62,6 +69,7 @@ private:
     uint32_t hooks_;
     bool enabled_ = true;
     bool awoken_ = false;
+    bool resting_ = false;
     int routines_ = 0;  // routines and delayed calls owned, so deactivation can skip the scheduler
 };
 

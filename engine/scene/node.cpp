@@ -24,7 +24,7 @@ void Component::refreshLive() {
     if (updateSlot_ == kNoSlot && fixedSlot_ == kNoSlot) return;
     const uint8_t live = awoken_ && isActiveAndEnabled();
     Scene& s = node_->scene();
-    if (updateSlot_ != kNoSlot) s.updaterLive_[updateSlot_] = live;
+    if (updateSlot_ != kNoSlot) s.updaterLive_[updateSlot_] = live && !resting_;
     if (fixedSlot_ != kNoSlot) s.fixedLive_[fixedSlot_] = live;
 }
 
@@ -32,6 +32,7 @@ void Node::attachComponent(Component* c) {
     c->node_ = this;
     scene_->registerObject(*c);
     components_.push_back(c);
+    if (++componentsRevision_ == 0) componentsRevision_ = 1;
     if (destroyed()) {
         scene_->doomWithNode(*c);
         return;
@@ -174,21 +175,26 @@ RectLayout& Node::rect() {
     return rect_;
 }
 
-void Node::markMoved() {
-    if (worldStale_) return;
+void Node::markStale() {
     worldStale_ = true;
-    for (Node* c : children_) c->markMoved();
+    if (parent_) --parent_->freshChildren_;
+    markChildrenStale();
 }
 
-void Node::refreshWorld() const {
-    if (!worldStale_) return;
+void Node::markChildrenStale() {
+    // Each fresh child marked lowers the count; the rest are stale already, and so is all below them.
+    for (size_t i = 0; i < children_.size() && freshChildren_ > 0; ++i) children_[i]->markMoved();
+}
+
+void Node::recomputeWorld() const {
     const Node* p = parent_;
     if (p) p->refreshWorld();
     // The rectangle's size: the anchors' span of the parent's plus sizeDelta.
     if (hasRect_) {
         const Vec2 parentSize = p && p->hasRect_ ? p->rectSize_ : Vec2{0, 0};
         rectSize_ = parentSize * (rect_.anchorMax - rect_.anchorMin) + rect_.sizeDelta;
-        localPos_ = anchorReference() + rect_.anchoredPosition;
+        anchorRef_ = anchorReference();
+        localPos_ = anchorRef_ + rect_.anchoredPosition;
     } else {
         rectSize_ = {0, 0};
         localPos_ = position_;
@@ -196,6 +202,7 @@ void Node::refreshWorld() const {
     if (p) {
         worldScale_ = p->worldScale_ * scale_;
         worldPos_ = p->worldPos_ + localPos_ * p->worldScale_;
+        ++p->freshChildren_;
     } else {
         worldScale_ = scale_;
         worldPos_ = localPos_;
@@ -230,21 +237,25 @@ Vec2 Node::localPosition() const {
 }
 
 void Node::setLocalPosition(Vec2 p) {
-    if (hasRect_)
-        rect_.anchoredPosition = p - anchorReference();
-    else
+    if (worldStale_) {  // and so is everything below it
+        if (hasRect_)
+            rect_.anchoredPosition = p - anchorReference();
+        else
+            position_ = p;
+        return;
+    }
+    // Fresh, so its parent is fresh and the anchors' reference is the one its last refresh found
+    // (a change to either layout marks it stale): the world placement follows at once, with the
+    // arithmetic a refresh does, and only what is below goes stale.
+    if (hasRect_) {
+        rect_.anchoredPosition = p - anchorRef_;
+        localPos_ = anchorRef_ + rect_.anchoredPosition;
+    } else {
         position_ = p;
-    markMoved();
-}
-
-float Node::worldScale() const {
-    refreshWorld();
-    return worldScale_;
-}
-
-Vec2 Node::worldPosition() const {
-    refreshWorld();
-    return worldPos_;
+        localPos_ = position_;
+    }
+    worldPos_ = parent_ ? parent_->worldPos_ + localPos_ * parent_->worldScale_ : localPos_;
+    markChildrenStale();
 }
 
 void Node::setWorldPosition(Vec2 p) {

@@ -73,14 +73,20 @@ public:
 
     Vec2 localPosition() const;
     void setLocalPosition(Vec2 p);
-    Vec2 worldPosition() const;
+    Vec2 worldPosition() const {
+        refreshWorld();
+        return worldPos_;
+    }
     void setWorldPosition(Vec2 p);
     float localScale() const { return scale_; }
     void setLocalScale(float s) {
         scale_ = s;
         markMoved();
     }
-    float worldScale() const;
+    float worldScale() const {
+        refreshWorld();
+        return worldScale_;
+    }
 
     /// UI nodes have a layout rectangle; others do not.
     bool hasRect() const { return hasRect_; }
@@ -116,6 +122,8 @@ public:
     /// Marks a component destroyed: it stops receiving calls now and is freed at the frame's end.
     void remove(Component& c);
     const std::vector<Component*>& components() const { return components_; }
+    /// Changes whenever a component is added to this node or marked destroyed (never 0).
+    uint32_t componentsRevision() const { return componentsRevision_; }
 
     /// Marks this node and its subtree destroyed; they are freed at the end of the frame.
     void destroy();
@@ -127,7 +135,7 @@ public:
 
 private:
     friend class Scene;
-    Node(Scene& scene, std::string name) : name_(std::move(name)), scene_(&scene) {}
+    Node(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
     void attachComponent(Component* c);
     void refreshActive(bool parentActive);
     Vec2 anchorReference() const;
@@ -135,24 +143,39 @@ private:
     // layout or parent marks it and everything below it stale, and a read recomputes the stale
     // ones from the root down with the same arithmetic as a walk up the parents would do, so the
     // values are the same to the bit. A stale node's descendants are all stale.
-    void markMoved();
-    void refreshWorld() const;
+    void markMoved() {
+        if (!worldStale_) markStale();
+    }
+    void markStale();
+    void markChildrenStale();
+    void refreshWorld() const {
+        if (worldStale_) recomputeWorld();
+    }
+    void recomputeWorld() const;
 
-    std::string name_;
+    // The fields a frame reads and writes most come first, so that a node's transform work
+    // touches its first two cache lines.
     Scene* scene_;
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;
-    uint32_t childrenRevision_ = 0;  // changes whenever children_ does, so walks can notice
-    std::vector<Component*> components_;
-    Vec2 position_{};  // local position for non-UI nodes
-    float scale_ = 1;
-    RectLayout rect_;
-    bool hasRect_ = false;
     mutable bool worldStale_ = true;
-    mutable float worldScale_ = 1;
-    mutable Vec2 localPos_{}, worldPos_{}, rectSize_{};
+    bool hasRect_ = false;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    // How many children hold fresh world transforms: a move marks only those stale, and a node
+    // none of whose children is fresh marks none.
+    mutable uint32_t freshChildren_ = 0;
+    float scale_ = 1;
+    mutable float worldScale_ = 1;
+    Vec2 position_{};  // local position for non-UI nodes
+    mutable Vec2 worldPos_{};
+    RectLayout rect_;
+    mutable Vec2 localPos_{}, rectSize_{};
+    mutable Vec2 anchorRef_{};  // where the anchors put the pivot, as the last refresh found
+    std::vector<Node*> children_;
+    uint32_t childrenRevision_ = 0;  // changes whenever children_ does, so walks can notice
+    uint32_t componentsRevision_ = 1;
+    std::vector<Component*> components_;
+    std::string name_;
     bool persistent_ = false;
 };
 

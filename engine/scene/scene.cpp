@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 #include <deque>
+#include <utility>
 
 #include "engine/engine.h"
 
@@ -77,6 +78,22 @@ Node* Scene::findPath(std::string_view path) const {
     return n->findPath(path.substr(slash + 1));
 }
 
+void Scene::addLooksPass(LooksPass& p) {
+    if (std::find(looksPasses_.begin(), looksPasses_.end(), &p) == looksPasses_.end()) looksPasses_.push_back(&p);
+}
+
+void Scene::removeLooksPass(LooksPass& p) {
+    std::erase(looksPasses_, &p);
+    p.looksDue_ = false;
+}
+
+void Scene::runDueLooks() {
+    // Cleared first: a pass reads the colours it decides, which must not run it again.
+    looksDue_ = false;
+    for (size_t i = 0; i < looksPasses_.size(); ++i)
+        if (LooksPass* p = looksPasses_[i]; std::exchange(p->looksDue_, false)) p->settleLooks();
+}
+
 void Scene::beginBuild() { ++building_; }
 
 void Scene::endBuild() {
@@ -139,6 +156,7 @@ void Scene::markDestroyed(Component& c) {
     c.detached();
     c.onDestroy();
     c.destroyed_ = true;
+    if (++c.node_->componentsRevision_ == 0) c.node_->componentsRevision_ = 1;
     engine_->forgetOwner(c);
     if (c.updateSlot_ != Component::kNoSlot) {
         updaters_[c.updateSlot_] = nullptr;
@@ -175,9 +193,9 @@ void Scene::detachFromParent(Node& n) {
     auto& list = n.parent_ ? n.parent_->children_ : roots_;
     list.erase(std::remove(list.begin(), list.end(), &n), list.end());
     if (n.parent_) ++n.parent_->childrenRevision_;
+    n.markMoved();  // while its parent still counts it among its fresh children
     n.parent_ = nullptr;
     ++hierarchyRevision_;
-    n.markMoved();
 }
 
 void Scene::freeNode(Node* n) {

@@ -9,6 +9,23 @@ namespace engine {
 
 class Engine;
 
+/// Work that only decides how some graphics look (which of a crowd's labels show, say) and that
+/// nothing but a reader of those looks needs. Marked due once per frame instead of run, it runs
+/// at the first read of a deferred graphic's colour (Graphic::setColorDeferred) after that, so a
+/// frame nobody draws never pays for it.
+class LooksPass {
+public:
+    /// Works out the looks now.
+    virtual void settleLooks() = 0;
+
+protected:
+    ~LooksPass() = default;
+
+private:
+    friend class Scene;
+    bool looksDue_ = false;
+};
+
 /// The one scene: the table of live objects, the root nodes in draw order, the per-frame and
 /// per-step component lists, and the queue of objects to free at the end of the frame.
 class Scene {
@@ -42,6 +59,19 @@ public:
     /// Frees everything marked destroyed (the frame's end).
     void flushDestroyed();
 
+    /// Passes run by settleLooks(); a pass is removed before it goes.
+    void addLooksPass(LooksPass& p);
+    void removeLooksPass(LooksPass& p);
+    /// `p` runs before the next read of a deferred colour (or the next settleLooks()).
+    void looksDue(LooksPass& p) {
+        p.looksDue_ = true;
+        looksDue_ = true;
+    }
+    /// Runs the passes that are due, each once.
+    void settleLooks() {
+        if (looksDue_) runDueLooks();
+    }
+
     size_t liveObjects() const { return liveCount_; }
     /// Changes whenever any node's parent changes, so what depends on ancestors can be kept.
     uint64_t hierarchyRevision() const { return hierarchyRevision_; }
@@ -56,6 +86,7 @@ private:
     void doomWithNode(Component& c);
     void freeNode(Node* n);
     void detachFromParent(Node& n);
+    void runDueLooks();
 
     Engine* engine_;
     std::vector<Object*> slots_;
@@ -71,6 +102,8 @@ private:
     std::vector<Component*> doomedComponents_;
     int building_ = 0;
     std::vector<Component*> pendingAwake_;
+    std::vector<LooksPass*> looksPasses_;
+    bool looksDue_ = false;  // some pass is due
 };
 
 template <class T>

@@ -21,7 +21,7 @@ void Armature::play(const std::string& animation, int repeatCount) {
     const float d = data_ ? armatureDuration(*data_, animation) : -1;
     if (d < 0) {
         engine().log().warning("armature '" + node().name() + "' has no animation '" + animation + "'");
-        playing_ = false;
+        stop();
         return;
     }
     animation_ = animation;
@@ -29,6 +29,7 @@ void Armature::play(const std::string& animation, int repeatCount) {
     time_ = 0;
     remaining_ = repeatCount < 0 ? 0 : repeatCount;
     playing_ = true;
+    setResting(false);
 }
 
 void Armature::update(float dt) {
@@ -36,7 +37,7 @@ void Armature::update(float dt) {
     time_ += dt;
     while (time_ >= duration_) {
         if (remaining_ > 0 && --remaining_ == 0) {
-            playing_ = false;
+            stop();
             time_ = 0;
             return;
         }

@@ -12,13 +12,16 @@ struct ArmatureData;
 /// it draws nothing. A repeat count of 0 plays endlessly; n plays n cycles and stops.
 class Armature : public Component {
 public:
-    Armature() : Component(Update) {}
+    Armature() : Component(Update) { setResting(true); }
     const std::shared_ptr<const ArmatureData>& data() const { return data_; }
     void setData(std::shared_ptr<const ArmatureData> d) { data_ = std::move(d); }
 
     /// Plays `animation` from its start; logs a warning and plays nothing if the data lacks it.
     void play(const std::string& animation, int repeatCount);
-    void stop() { playing_ = false; }
+    void stop() {
+        playing_ = false;
+        setResting(true);
+    }
     bool playing() const { return playing_; }
     const std::string& animation() const { return animation_; }
     /// Seconds into the current cycle.

@@ -30,6 +30,10 @@ void CanvasGroup::load(const Fields& f) {
     input_ = f.boolean("input", true);
 }
 
+void Graphic::settleColor() const {
+    node().scene().settleLooks();
+}
+
 void Graphic::load(const Fields& f) {
     color_ = f.color("color", color_);
     raycast_ = f.boolean("raycast", raycast_);

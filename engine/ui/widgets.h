@@ -39,8 +39,15 @@ private:
 /// Something drawn in a node's rectangle, with a colour and whether it catches the pointer.
 class Graphic : public Component {
 public:
-    const Color& color() const { return color_; }
+    /// The colour; a deferred one is first settled by the scene's due looks passes.
+    const Color& color() const {
+        if (colorDeferred_) settleColor();
+        return color_;
+    }
     void setColor(const Color& c) { color_ = c; }
+    /// Marks the colour as one a looks pass decides (Scene::looksDue), so reading it runs that
+    /// pass first when it is due.
+    void setColorDeferred(bool on) { colorDeferred_ = on; }
     bool raycastTarget() const { return raycast_; }
     void setRaycastTarget(bool r) { raycast_ = r; }
     void load(const Fields& f) override;
@@ -48,6 +55,10 @@ public:
 protected:
     Color color_{};
     bool raycast_ = true;
+
+private:
+    void settleColor() const;
+    bool colorDeferred_ = false;
 };
 
 enum class FillMethod { None, Horizontal, Radial };
