@@ -65,6 +65,9 @@ public:
     /// Window mode: the window's (see Window); off screen nothing waits and nothing needs redrawing.
     void waitForEvent(int timeoutMs);
     bool takeRedraw();
+    /// Window mode: the next draw draws and presents its frame even if nothing in it changed (to
+    /// measure a frame's drawing, say).
+    void redrawNext() { redrawNext_ = true; }
     /// Window mode: the refresh rate of the window's display in Hz (0: unknown, or off screen).
     int displayHz() const;
 
