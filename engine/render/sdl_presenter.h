@@ -151,6 +151,8 @@ private:
     std::unordered_map<const Picture*, std::unique_ptr<PictureTexture>> pictures_;
     uint64_t serials_ = 0;
     std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+    const std::type_info* lastType_ = nullptr;
+    Kind lastKind_ = Kind::Other;
     static constexpr size_t kComposedBudget = size_t(64) << 20;  // bytes
     static constexpr uint64_t kComposedKeepFrames = 120;
     std::unordered_map<ComposedKey, Composed, ComposedHash> composed_;
