@@ -912,8 +912,11 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
     // Nine-slice: corners keep their picture size (in canvas units, so scaled like the canvas and
     // the node), edges stretch one way, the middle both; shrunk evenly if the rect is too small.
-    float corner = float(border) * viewport_.scale * node.worldScale();
-    corner = std::min({corner, dst.w() * 0.5f, dst.h() * 0.5f});
+    float corner = 0;
+    if (border > 0) {
+        corner = float(border) * viewport_.scale * node.worldScale();
+        corner = std::min({corner, dst.w() * 0.5f, dst.h() * 0.5f});
+    }
 
     // Software renderer: a look that holds (stretched, nine-sliced, tinted, translucent, or opaque
     // in another format than the target's) is composed once at its pixel size, so the frame's copy
@@ -957,7 +960,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             src.w = std::max(1, roundPx(float(pic.width) * amount));
             dst.x1 = dst.x0 + dst.w() * amount;
         }
-        SDL_Rect d = snap(dst);
+        SDL_Rect d = partial ? snap(dst) : whole;
         if (d.w <= 0 || d.h <= 0) return;
         clearIfPending(opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                        d.y + d.h >= outputH_);
