@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 
 #include "engine/core/asset_error.h"
 #include "engine/resources/capped_file.h"
@@ -186,7 +186,8 @@ struct TextRenderer::Fonts {
         TTF_Font* f = get(mainFace, pxSize);
         for (size_t i = 0; i < s.size();) {
             const char32_t c = nextCodePoint(s, i);
-            if (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c))) return bold ? FallbackBold : FallbackRegular;
+            if (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c)))
+                return bold ? FallbackBold : FallbackRegular;
         }
         return mainFace;
     }
