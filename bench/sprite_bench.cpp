@@ -342,16 +342,27 @@ double median(std::vector<double> v) {
 void BM_TideFrameStill(benchmark::State& state) {
     TideWindow& t = tideWindow();
     SDL_Renderer* r = t.renderer();
+    // The window leaves an unchanged frame up without drawing it: here each one is drawn.
+    t.presenter.redrawNext();
     bench::startRecording(r);
     t.presenter.draw(t.tide.eng().scene());
     const std::vector<bench::DrawOp> ops = bench::stopRecording();
+    if (ops.empty() || !t.presenter.presented()) {
+        state.SkipWithError("the tide frame drew nothing to record");
+        return;
+    }
     std::vector<double> ours, bare, oursCpu, bareCpu;
     for (auto _ : state) {
+        t.presenter.redrawNext();
         const auto t0 = Clock::now();
         const double c0 = threadCpuMs();
         t.presenter.draw(t.tide.eng().scene());
         const double ms = msSince(t0);
         const double c1 = threadCpuMs();
+        if (!t.presenter.presented()) {
+            state.SkipWithError("a redrawn tide frame was not presented");
+            return;
+        }
         const auto t1 = Clock::now();
         bench::replay(r, ops);
         SDL_RenderPresent(r);

@@ -54,6 +54,7 @@ void BM_TideFrameDrawn(benchmark::State& state) {
     }
     std::vector<double> ms;
     ms.reserve(1 << 16);
+    bench::traceAllocations(std::getenv("QUORL_TRACE_ALLOCS") != nullptr);  // as in BM_TideFrame
     const long before = bench::gAllocations.load();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -62,6 +63,7 @@ void BM_TideFrameDrawn(benchmark::State& state) {
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
+    bench::traceAllocations(false);
     state.counters["allocs/frame"] = double(bench::gAllocations.load() - before) / double(ms.size());
     std::sort(ms.begin(), ms.end());
     state.counters["p50_ms"] = ms[ms.size() / 2];

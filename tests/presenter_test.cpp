@@ -64,7 +64,8 @@ protected:
         });
         // A rounded panel: an opaque inside, soft corners and a clear margin around it.
         writePng(dir_ / "panel.png", 40, 20, [](int x, int y) {
-            const float cx = std::clamp(float(x) + 0.5f, 7.0f, 33.0f), cy = std::clamp(float(y) + 0.5f, 7.0f, 13.0f);
+            const float cx = std::clamp(float(x) + 0.5f, 7.0f, 33.0f),
+                        cy = std::clamp(float(y) + 0.5f, 7.0f, 13.0f);
             const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
             const uint32_t a = x < 1 || y < 1 || x >= 39 || y >= 19 || d > 6 ? 0 : d > 5 ? 0x80 : 0xFF;
             return a << 24 | uint32_t(x * 6) << 16 | uint32_t(200 - y * 5) << 8 | 0x60u;
@@ -204,7 +205,7 @@ TEST_F(PresenterTest, ComposedLooksMatchDrawingThemDirectly) {
     bar.setFillMethod(FillMethod::Horizontal);
     bar.setFillAmount(0.6f);
     image({0, -300}, {720, 150}, nullptr, {0.1f, 0.1f, 0.1f, 0.4f});  // translucent flat colour
-    image({0, -500}, {720, 202}, "panel", {0.6f, 0.8f, 1, 1});          // opaque inside, soft edges
+    image({0, -500}, {720, 202}, "panel", {0.6f, 0.8f, 1, 1});        // opaque inside, soft edges
     auto frame = [&] {
         std::vector<uint32_t> px;
         for (int y = 0; y < 1280; y += 3)
@@ -472,6 +473,90 @@ TEST_F(PresenterTest, TextIsRenderedAgainOnlyWhenItChanges) {
     EXPECT_EQ(out_.cachedLabels(), 0u);
     n.setActive(true);
     EXPECT_EQ(drawFrames(1), 5u);
+}
+
+// Labels of the same text and look share one rendered texture, also after the last one showing it
+// went (a creature leaving the field, the next of its grade coming on): no render, the same pixels.
+// A label differing in its text or in any part of its look is rendered; each is drawn at its own
+// opacity.
+TEST_F(PresenterTest, LabelsOfTheSameTextAndLookShareOneRender) {
+    struct Look {
+        const char* text;
+        Color colour;
+        Color outline;
+        float outlineWidth;
+        int size;
+        bool bold;
+    };
+    const Color white{1, 1, 1, 1}, black{0, 0, 0, 1};
+    const Look first{"LV.3", white, black, 2, 24, true};
+    auto show = [&](const Look& l, float y = 0) -> Node& {
+        Node& n = box({0, y}, {300, 100});
+        auto& t = n.add<Text>();
+        t.setText(l.text);
+        t.setColor(l.colour);
+        t.setFontSize(l.size);
+        t.setBold(l.bold);
+        t.setOutline(l.outline, l.outlineWidth);
+        return n;
+    };
+    auto pixels = [&](int y0 = 600) {
+        std::vector<uint32_t> v;
+        for (int y = y0; y < y0 + 80; ++y)
+            for (int x = 200; x < 520; ++x) v.push_back(out_.pixel(x, y));
+        return v;
+    };
+    auto leave = [&](Node& n) {
+        n.setActive(false);
+        for (int i = 0; i < 8; ++i) draw();
+    };
+    Node& original = show(first);
+    draw();
+    const auto drawn = pixels();
+    leave(original);
+    ASSERT_EQ(out_.cachedLabels(), 0u);
+    struct Case {
+        Look look;
+        bool rendered;
+    };
+    const Case cases[] = {
+        {{"LV.4", white, black, 2, 24, true}, true},
+        {{"LV.3", {1, 0, 0, 1}, black, 2, 24, true}, true},
+        {{"LV.3", white, {0, 0, 1, 1}, 2, 24, true}, true},
+        {{"LV.3", white, black, 3, 24, true}, true},
+        {{"LV.3", white, black, 2, 26, true}, true},
+        {{"LV.3", white, black, 2, 24, false}, true},
+        {first, false},
+    };
+    for (const Case& c : cases) {
+        Node& n = show(c.look);
+        const auto before = out_.textRenders();
+        draw();
+        EXPECT_EQ(out_.textRenders() - before, c.rendered ? 1u : 0u)
+            << c.look.text << " size " << c.look.size;
+        if (!c.rendered) {
+            EXPECT_EQ(pixels(), drawn);
+        }
+        leave(n);
+    }
+    Node& again = show(first);
+    Node& twin = show(first, 300);
+    Node& faded = show(first, -300);
+    faded.get<Text>()->setColor({1, 1, 1, 0.5f});
+    const auto before = out_.textRenders();
+    draw();
+    EXPECT_EQ(out_.textRenders() - before, 0u);
+    EXPECT_EQ(pixels(), drawn);
+    EXPECT_EQ(pixels(600 - 300), drawn);
+    auto brightest = [](const std::vector<uint32_t>& v) {
+        int most = 0;
+        for (uint32_t p : v) most = std::max(most, rgb(p).g);
+        return most;
+    };
+    EXPECT_NEAR(brightest(pixels(600 + 300)), 128, 2);
+    leave(again);
+    leave(twin);
+    leave(faded);
 }
 
 // A number that changes every frame is put together from glyphs rendered once, and looks as the
@@ -920,8 +1005,14 @@ TEST_F(PresenterTest, WindowPresentsOnlyFramesThatChanged) {
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"moved", [&] { img.node().setLocalPosition({-190, 400}); }},
-        {"recoloured", [&] { img.setColor({1, 0.5f, 0.5f, 1}); }},
+        {"moved",
+         [&] {
+             img.node().setLocalPosition({-190, 400});
+         }},
+        {"recoloured",
+         [&] {
+             img.setColor({1, 0.5f, 0.5f, 1});
+         }},
         {"renamed", [&] { text.setText("Plays"); }},
         {"posed", [&] { arm.update(0.075f); }},  // 1.5 of the 24 frames a cycle on
         {"hidden", [&] { img.node().setActive(false); }},

@@ -21,13 +21,23 @@ bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
 DrawList::Op& DrawList::push(Kind kind) {
     Op& op = ops_.emplace_back();
     op.kind = kind;
-    op.clipOn = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    if (op.clipOn) {
+    if (!clipKnown_) {
+        clipOn_ = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
         SDL_Rect r{};
-        SDL_RenderGetClipRect(renderer_, &r);
-        op.clip = {r.x, r.y, r.w, r.h};
+        if (clipOn_) SDL_RenderGetClipRect(renderer_, &r);
+        clip_ = {r.x, r.y, r.w, r.h};
+        clipKnown_ = true;
     }
+    op.clipOn = clipOn_;
+    if (clipOn_) op.clip = clip_;
     return op;
+}
+
+void DrawList::setClip(const SDL_Rect* clip) {
+    SDL_RenderSetClipRect(renderer_, clip);
+    clipOn_ = clip != nullptr;
+    clip_ = clip ? Rect{clip->x, clip->y, clip->w, clip->h} : Rect{};
+    clipKnown_ = true;
 }
 
 void DrawList::takeTextureState(Op& op, SDL_Texture* texture) {
@@ -68,6 +78,17 @@ void DrawList::copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& d
     op.dst = {dst.x, dst.y, dst.w, dst.h};
 }
 
+void DrawList::copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, uint32_t rgba,
+                    SDL_BlendMode blend) {
+    Op& op = push(Kind::Copy);
+    op.texture = texture;
+    op.rgba = rgba;
+    op.blend = int(blend);
+    op.hasSrc = src != nullptr;
+    if (src) op.src = {src->x, src->y, src->w, src->h};
+    op.dst = {dst.x, dst.y, dst.w, dst.h};
+}
+
 void DrawList::copy(SDL_Texture* texture, const SDL_FRect& dst, bool flipX) {
     Op& op = push(Kind::CopyF);
     takeTextureState(op, texture);
@@ -97,6 +118,10 @@ void DrawList::run() const {
         clipOn = on;
         clip = r;
     };
+    // A run of copies of one texture in one state (sprites) sets that state once.
+    SDL_Texture* stateOf = nullptr;
+    uint32_t stateRgba = 0;
+    int stateBlend = 0;
     for (const Op& op : ops_) {
         setClip(op.clipOn, op.clip);
         const Uint8 r = Uint8(op.rgba >> 24), g = Uint8(op.rgba >> 16), b = Uint8(op.rgba >> 8),
@@ -112,10 +137,13 @@ void DrawList::run() const {
             }
             continue;
         }
-        if (op.texture) {
+        if (op.texture && (op.texture != stateOf || op.rgba != stateRgba || op.blend != stateBlend)) {
             SDL_SetTextureColorMod(op.texture, r, g, b);
             SDL_SetTextureAlphaMod(op.texture, a);
             SDL_SetTextureBlendMode(op.texture, SDL_BlendMode(op.blend));
+            stateOf = op.texture;
+            stateRgba = op.rgba;
+            stateBlend = op.blend;
         }
         switch (op.kind) {
             case Kind::Copy: {
@@ -146,6 +174,7 @@ void DrawList::run() const {
 void DrawList::reset() {
     ops_.clear();
     vertices_.clear();
+    clipKnown_ = false;  // asked again: the lists trade places between frames
 }
 
 bool DrawList::operator==(const DrawList& other) const {

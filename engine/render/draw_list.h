@@ -20,9 +20,15 @@ public:
     void clear();
     void fill(const SDL_Rect& rect);
     void copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst);
+    /// The same copy run with the texture's colour and alpha modulation `rgba` (0xRRGGBBAA) and
+    /// `blend`, without asking the texture (a sprite's state, known already).
+    void copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect& dst, uint32_t rgba,
+              SDL_BlendMode blend);
     void copy(SDL_Texture* texture, const SDL_FRect& dst, bool flipX);
     void geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
 
+    /// Sets the renderer's clip (null: none), which the calls recorded after it run with.
+    void setClip(const SDL_Rect* clip);
     /// Issues every recorded call in order; afterwards the clip is the one in force before.
     void run() const;
     /// Forgets the calls, keeping the memory for the next frame's.
@@ -55,6 +61,9 @@ private:
     void takeTextureState(Op& op, SDL_Texture* texture);
 
     SDL_Renderer* renderer_;
+    bool clipKnown_ = false;  // clipOn_ and clip_ hold the renderer's clip (set through setClip)
+    bool clipOn_ = false;
+    Rect clip_;
     std::vector<Op> ops_;
     std::vector<SDL_Vertex> vertices_;
 };

@@ -35,7 +35,12 @@ constexpr int kMaxTiles = 4096;  // a RawImage's uv rect repeats its texture at 
 
 [[noreturn]] void sdlFailure(const std::string& what) { throw AssetError(what + ": " + SDL_GetError()); }
 
-uint8_t byte(float v) { return uint8_t(std::lround(clamp01(v) * 255.0f)); }
+// Most colours are whole (1 or 0): those skip the rounding call, with the same result.
+uint8_t byte(float v) {
+    if (v >= 1.0f) return 255;
+    if (v <= 0.0f) return 0;
+    return uint8_t(std::lround(v * 255.0f));
+}
 
 int roundPx(float v) { return int(std::floor(v + 0.5f)); }
 
@@ -109,7 +114,7 @@ struct SdlPresenter::Composed {
     // without blending over its opaque run and blended only either side of it.
     std::vector<OpaqueBand> bands;
     SDL_Texture* opaqueTexture = nullptr;  // the same pixels in the target's format, for the bands' runs
-    bool failed = false;  // could not be made; drawn directly
+    bool failed = false;                   // could not be made; drawn directly
     uint64_t lastUse = 0;
     size_t bytes = 0;
 };
@@ -154,6 +159,11 @@ SdlPresenter::SdlPresenter(Mode mode, int width, int height, const std::string& 
     try {
         if (mode == Mode::Window) {
             window_ = std::make_unique<SdlWindow>(title.c_str(), width, height);
+            // A frame's calls all go out together from the draw list, and nothing draws beside SDL:
+            // SDL may queue them and run them at once. It batches by itself unless a driver is named
+            // by SDL_RENDER_DRIVER, and then its software renderer flushes after every call, which
+            // costs about a third of a small sprite's blit. SDL_RENDER_BATCHING still wins.
+            SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
             // A GL drawn on the CPU (llvmpipe) costs several times SDL's own software renderer,
             // whose frame then goes straight to the window system, not through that GL.
             if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && noGpuDevice()) {
@@ -356,7 +366,8 @@ std::vector<OpaqueBand> opaqueBands(SDL_Surface* s) {
     constexpr int kSlack = 24, kMinRun = 64;
     using Band = OpaqueBand;
     auto row = [&](int y) {
-        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                               size_t(y) * size_t(s->pitch));
     };
     auto clear = [&](int y0, int y1, int x0, int x1) {
         for (int y = y0; y < y1; ++y)
@@ -372,7 +383,8 @@ std::vector<OpaqueBand> opaqueBands(SDL_Surface* s) {
         if (gx1 - gx0 < kMinRun) gx0 = gx1 = 0;
         opaquePixels += int64_t(gx1 - gx0) * (y1 - gy0);
         const int l = gx1 > gx0 ? gx0 : s->w;  // no opaque run: the whole row is "left"
-        bands.push_back({gy0, y1, gx0, gx1, clear(gy0, y1, 0, l), clear(gy0, y1, gx1 > gx0 ? gx1 : s->w, s->w)});
+        bands.push_back(
+            {gy0, y1, gx0, gx1, clear(gy0, y1, 0, l), clear(gy0, y1, gx1 > gx0 ? gx1 : s->w, s->w)});
     };
     for (int y = 0; y < s->h; ++y) {
         const Uint32* r = row(y);
@@ -395,7 +407,8 @@ std::vector<OpaqueBand> opaqueBands(SDL_Surface* s) {
         const int c0 = std::max(gx0, best0), c1 = std::min(gx1, best1);
         const int common = std::max(0, c1 - c0);
         const bool bothEmpty = gx1 == gx0 && best1 == best0;
-        if (bothEmpty || (common >= (gx1 - gx0) - kSlack && common >= (best1 - best0) - kSlack && common > 0)) {
+        if (bothEmpty ||
+            (common >= (gx1 - gx0) - kSlack && common >= (best1 - best0) - kSlack && common > 0)) {
             if (!bothEmpty) gx0 = c0, gx1 = c1;
             continue;
         }
@@ -439,15 +452,16 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     composedThisFrame_ += work;
 
     c.failed = true;  // until it is made
-    if (!pic && tint.a < 255 && !SDL_ISPIXELFORMAT_ALPHA(targetFormat_) && SDL_BITSPERPIXEL(targetFormat_) == 24 &&
-        SDL_BYTESPERPIXEL(targetFormat_) == 4) {
+    if (!pic && tint.a < 255 && !SDL_ISPIXELFORMAT_ALPHA(targetFormat_) &&
+        SDL_BITSPERPIXEL(targetFormat_) == 24 && SDL_BYTESPERPIXEL(targetFormat_) == 4) {
         // A flat translucent colour: an opaque surface of the colour in the target's format,
         // drawn at the colour's alpha. SDL blends a surface alpha over matching formats several
         // times faster than a per-pixel one, and both give the same pixels.
         SDL_Texture* texture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!texture) return nullptr;
         SDL_Surface* fill = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, targetFormat_);
-        const bool ok = fill && SDL_FillRect(fill, nullptr, SDL_MapRGB(fill->format, tint.r, tint.g, tint.b)) == 0 &&
+        const bool ok = fill &&
+                        SDL_FillRect(fill, nullptr, SDL_MapRGB(fill->format, tint.r, tint.g, tint.b)) == 0 &&
                         SDL_UpdateTexture(texture, nullptr, fill->pixels, fill->pitch) == 0;
         if (fill) SDL_FreeSurface(fill);
         if (!ok) {
@@ -500,7 +514,8 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
         int pitch = 0;
         bool ok = texture && SDL_LockTexture(texture, nullptr, &px, &pitch) == 0;
         if (ok) {
-            SDL_Surface* into = SDL_CreateRGBSurfaceWithFormatFrom(px, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* into =
+                SDL_CreateRGBSurfaceWithFormatFrom(px, w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
             ok = into && layOut(into);
             if (into) SDL_FreeSurface(into);
             SDL_UnlockTexture(texture);
@@ -540,7 +555,8 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
         // The opaque runs are copied from the target's own format: a row copy, not a conversion.
         if (SDL_Surface* converted = SDL_ConvertSurfaceFormat(out, targetFormat_, 0)) {
             c.opaqueTexture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
-            if (c.opaqueTexture && SDL_UpdateTexture(c.opaqueTexture, nullptr, converted->pixels, converted->pitch) != 0) {
+            if (c.opaqueTexture &&
+                SDL_UpdateTexture(c.opaqueTexture, nullptr, converted->pixels, converted->pitch) != 0) {
                 SDL_DestroyTexture(c.opaqueTexture);
                 c.opaqueTexture = nullptr;
             }
@@ -606,9 +622,9 @@ void SdlPresenter::setClip(const PixelClip& clip) {
     clip_ = clip;
     if (clip.on) {
         const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
-        SDL_RenderSetClipRect(renderer_, &r);
+        ops_->setClip(&r);
     } else {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        ops_->setClip(nullptr);
     }
 }
 
@@ -672,8 +688,13 @@ SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
     // dynamic_cast walks the class hierarchy, which adds up over every component of every frame;
     // a component's dynamic type settles its kind, so each type is cast once.
     const std::type_info* type = &typeid(c);
+    if (type == lastType_) return lastKind_;  // runs of nodes alike (sprites, a crowd)
     for (const auto& [t, k] : kinds_)
-        if (t == type) return k;
+        if (t == type) {
+            lastType_ = t;
+            lastKind_ = k;
+            return k;
+        }
     Kind k = Kind::Other;
     if (dynamic_cast<const CanvasGroup*>(&c))
         k = Kind::Group;
@@ -891,8 +912,11 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     const bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
     // Nine-slice: corners keep their picture size (in canvas units, so scaled like the canvas and
     // the node), edges stretch one way, the middle both; shrunk evenly if the rect is too small.
-    float corner = float(border) * viewport_.scale * node.worldScale();
-    corner = std::min({corner, dst.w() * 0.5f, dst.h() * 0.5f});
+    float corner = 0;
+    if (border > 0) {
+        corner = float(border) * viewport_.scale * node.worldScale();
+        corner = std::min({corner, dst.w() * 0.5f, dst.h() * 0.5f});
+    }
 
     // Software renderer: a look that holds (stretched, nine-sliced, tinted, translucent, or opaque
     // in another format than the target's) is composed once at its pixel size, so the frame's copy
@@ -936,17 +960,18 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             src.w = std::max(1, roundPx(float(pic.width) * amount));
             dst.x1 = dst.x0 + dst.w() * amount;
         }
-        SDL_Rect d = snap(dst);
+        SDL_Rect d = partial ? snap(dst) : whole;
         if (d.w <= 0 || d.h <= 0) return;
-        SDL_SetTextureBlendMode(tex, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(tex, tint.a);
         clearIfPending(opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                        d.y + d.h >= outputH_);
         // A picture larger than the output (a background at full size) is copied only where
         // it can show: a software stretch costs per pixel of the whole destination.
         if (software_ && int64_t(d.w) * d.h > int64_t(outputW_) * outputH_) cropToVisible(src, d);
-        if (d.w > 0 && d.h > 0) ops_->copy(tex, &src, d);
+        // The texture's state goes with the call (set when the list runs), not onto the texture.
+        if (d.w > 0 && d.h > 0)
+            ops_->copy(tex, &src, d,
+                       uint32_t(tint.r) << 24 | uint32_t(tint.g) << 16 | uint32_t(tint.b) << 8 | tint.a,
+                       opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         return;
     }
 
@@ -967,7 +992,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             if (!SDL_IntersectRect(&clip, &outer, &clip)) return;
         }
         if (clip.w <= 0 || clip.h <= 0) return;
-        SDL_RenderSetClipRect(renderer_, &clip);
+        ops_->setClip(&clip);
     }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {

@@ -65,6 +65,9 @@ public:
     /// Window mode: the window's (see Window); off screen nothing waits and nothing needs redrawing.
     void waitForEvent(int timeoutMs);
     bool takeRedraw();
+    /// Window mode: the next draw draws and presents its frame even if nothing in it changed (to
+    /// measure a frame's drawing, say).
+    void redrawNext() { redrawNext_ = true; }
     /// Window mode: the refresh rate of the window's display in Hz (0: unknown, or off screen).
     int displayHz() const;
 
@@ -148,6 +151,8 @@ private:
     std::unordered_map<const Picture*, std::unique_ptr<PictureTexture>> pictures_;
     uint64_t serials_ = 0;
     std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+    const std::type_info* lastType_ = nullptr;
+    Kind lastKind_ = Kind::Other;
     static constexpr size_t kComposedBudget = size_t(64) << 20;  // bytes
     static constexpr uint64_t kComposedKeepFrames = 120;
     std::unordered_map<ComposedKey, Composed, ComposedHash> composed_;

@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 
 #include "engine/core/asset_error.h"
 #include "engine/resources/capped_file.h"
@@ -185,7 +186,8 @@ struct TextRenderer::Fonts {
         TTF_Font* f = get(mainFace, pxSize);
         for (size_t i = 0; i < s.size();) {
             const char32_t c = nextCodePoint(s, i);
-            if (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c))) return bold ? FallbackBold : FallbackRegular;
+            if (c >= 0x20 && !TTF_GlyphIsProvided32(f, Uint32(c)))
+                return bold ? FallbackBold : FallbackRegular;
         }
         return mainFace;
     }
@@ -201,6 +203,8 @@ void TextRenderer::setFallbackFont(const std::filesystem::path& file) {
     fonts_->closeAll();
     fonts_->fallbackBytes = std::move(bytes);
     digits_.clear();
+    ++fontsVersion_;  // labels rendered so far are not matched again
+    idle_ = true;
 }
 
 void TextRenderer::useAssets(const Resources& res) {
@@ -224,13 +228,48 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer) : renderer_(renderer), fonts_
 
 TextRenderer::~TextRenderer() {
     for (auto& [id, e] : labels_) freeEntry(e);
+    for (const auto& r : rendered_) SDL_DestroyTexture(r->label.texture);
 }
 
 void TextRenderer::freeEntry(Entry& e) {
-    if (e.label.texture) SDL_DestroyTexture(e.label.texture);
+    if (e.rendered) {
+        if (--e.rendered->users == 0) {
+            e.rendered->idleSince = frame_;
+            idle_ = true;
+        }
+    } else if (e.label.texture) {
+        SDL_DestroyTexture(e.label.texture);
+    }
     SDL_FreeSurface(e.pixels);
     e.label = {};
+    e.rendered = nullptr;
     e.pixels = nullptr;
+}
+
+void TextRenderer::dropIdle() {
+    if (!idle_) return;
+    auto drop = [](const std::unique_ptr<Rendered>& r) {
+        SDL_DestroyTexture(r->label.texture);
+        return true;
+    };
+    size_t idle = 0;
+    std::erase_if(rendered_, [&](const std::unique_ptr<Rendered>& r) {
+        if (r->users > 0) return false;
+        if (frame_ - r->idleSince > kIdleFrames || r->label.w * r->label.h > kIdlePixels ||
+            r->fonts != fontsVersion_)
+            return drop(r);
+        ++idle;
+        return false;
+    });
+    for (; idle > kMaxIdle; --idle) {
+        auto oldest = rendered_.end();
+        for (auto it = rendered_.begin(); it != rendered_.end(); ++it)
+            if ((*it)->users == 0 && (oldest == rendered_.end() || (*it)->idleSince < (*oldest)->idleSince))
+                oldest = it;
+        drop(*oldest);
+        rendered_.erase(oldest);
+    }
+    idle_ = idle > 0;
 }
 
 TextRenderer::Digits& TextRenderer::digits(const Entry& e) {
@@ -295,17 +334,32 @@ bool TextRenderer::composeDigits(Entry& e, const Text& text) {
     return SDL_UpdateTexture(e.label.texture, nullptr, e.pixels->pixels, e.pixels->pitch) == 0;
 }
 
-// Renders the label into e.label; on failure the entry keeps no texture (and is not retried until
-// the label changes).
+// Gives e the label rendered for its text and look, rendering it unless another label shows it or
+// showed it lately; on failure the entry keeps no texture (and is not retried until the label
+// changes).
 bool TextRenderer::renderInto(Entry& e, const Text& text) {
-    ++renders_;
     freeEntry(e);
+    const bool multiline = text.text().find('\n') != std::string::npos;
+    auto attach = [&](Rendered& r) {
+        ++r.users;
+        e.rendered = &r;
+        e.label = r.label;
+        return true;
+    };
+    for (const auto& r : rendered_) {
+        if (r->fonts == fontsVersion_ && r->pxSize == e.pxSize && r->outlinePx == e.outlinePx &&
+            r->colour == e.colour && r->outlineColour == e.outlineColour && r->bold == e.bold &&
+            (!multiline || r->align == e.align) && r->text == text.text())
+            return attach(*r);
+    }
+    ++renders_;
     const Fonts::Face face = fonts_->pick(text.text(), e.bold, e.pxSize);
     TTF_Font* f = fonts_->get(face, e.pxSize);
     const Color& c = text.color();
     SDL_Surface* fill = renderSurface(text, f, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
     if (!fill) return false;
     SDL_Surface* result = fill;
+    Label out;
     if (e.outlinePx > 0) {
         // The outline is the same text grown by the outline width, drawn under the fill.
         const Color& o = text.outline();
@@ -318,16 +372,27 @@ bool TextRenderer::renderInto(Entry& e, const Text& text) {
             SDL_BlitSurface(fill, nullptr, outline, &at);
             SDL_FreeSurface(fill);
             result = outline;
-            e.label.outline = e.outlinePx;
+            out.outline = e.outlinePx;
         }
     }
-    e.label.texture = SDL_CreateTextureFromSurface(renderer_, result);
-    e.label.w = result->w;
-    e.label.h = result->h;
+    out.texture = SDL_CreateTextureFromSurface(renderer_, result);
+    out.w = result->w;
+    out.h = result->h;
     SDL_FreeSurface(result);
-    if (!e.label.texture) return false;
-    SDL_SetTextureBlendMode(e.label.texture, SDL_BLENDMODE_BLEND);
-    return true;
+    if (!out.texture) return false;
+    SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+    auto r = std::make_unique<Rendered>();
+    r->label = out;
+    r->text = text.text();
+    r->pxSize = e.pxSize;
+    r->outlinePx = e.outlinePx;
+    r->colour = e.colour;
+    r->outlineColour = e.outlineColour;
+    r->bold = e.bold;
+    r->align = e.align;
+    r->fonts = fontsVersion_;
+    rendered_.push_back(std::move(r));
+    return attach(*rendered_.back());
 }
 
 const TextRenderer::Label* TextRenderer::label(const Text& text, float pxPerUnit) {
@@ -339,7 +404,18 @@ const TextRenderer::Label* TextRenderer::label(const Text& text, float pxPerUnit
     const uint32_t outlineColour = outlinePx ? packRgba(text.outline()) : 0;
     const bool multiline = text.text().find('\n') != std::string::npos;
 
-    auto [it, fresh] = labels_.try_emplace(key(text.id()));
+    auto it = labels_.find(key(text.id()));
+    const bool fresh = it == labels_.end();
+    if (fresh && !spareNodes_.empty()) {
+        // A node a freed label left: labels coming and going allocate nothing.
+        auto node = std::move(spareNodes_.back());
+        spareNodes_.pop_back();
+        node.key() = key(text.id());
+        node.mapped() = Entry{};
+        it = labels_.insert(std::move(node)).position;
+    } else if (fresh) {
+        it = labels_.try_emplace(key(text.id())).first;
+    }
     Entry& e = it->second;
     e.lastUse = frame_;
     const bool same = !fresh && e.revision == text.revision() && e.pxSize == px && e.outlinePx == outlinePx &&
@@ -377,8 +453,16 @@ void TextRenderer::endFrame() {
             continue;
         }
         freeEntry(it->second);
-        it = labels_.erase(it);
+        auto next = std::next(it);
+        if (spareNodes_.size() < kSpareNodes) {
+            if (spareNodes_.capacity() < kSpareNodes) spareNodes_.reserve(kSpareNodes);
+            spareNodes_.push_back(labels_.extract(it));
+        } else {
+            labels_.erase(it);
+        }
+        it = next;
     }
+    dropIdle();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// Labels rendered with SDL_ttf into textures, one per Text component, kept while they stay the
-// same: a label is rendered again only when its text, pixel size, colours or weight change. A label
+// Labels rendered with SDL_ttf into textures, kept while they stay the same: a label is rendered
+// again only when its text, pixel size, colours or weight change. Labels of the same text and look
+// share one texture (a crowd's "LV.3"s), kept a while after the last of them goes, for the next. A label
 // of digits alone (a score, a countdown: numbers that may change every frame) is put together from
 // glyphs rendered once per look, into pixels and a texture it keeps, so a new number shapes no text.
 // A label holding a character the main font lacks (Chinese, say) is drawn whole with the fallback
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/ui/widgets.h"
 
@@ -67,10 +69,28 @@ public:
     size_t cached() const { return labels_.size(); }
 
     static constexpr uint64_t kKeepFrames = 5;
+    /// A rendered label no Text shows any more is kept this many frames for the next that does, if
+    /// it is at most kIdlePixels and among the kMaxIdle most recent.
+    static constexpr uint64_t kIdleFrames = 3600;
+    static constexpr int kIdlePixels = 128 * 64;
+    static constexpr size_t kMaxIdle = 32;
 
 private:
+    /// A label rendered whole, with the text and look it was rendered for.
+    struct Rendered {
+        Label label;
+        std::string text;
+        int pxSize = 0, outlinePx = 0;
+        uint32_t colour = 0, outlineColour = 0;
+        bool bold = false;
+        TextAlign align = TextAlign::Center;
+        int fonts = 0;           // the fonts' version it was rendered with
+        int users = 0;           // entries showing it
+        uint64_t idleSince = 0;  // the frame its last user let it go
+    };
     struct Entry {
         Label label;
+        Rendered* rendered = nullptr;  // the shared label shown, or null when label is the entry's own
         uint64_t revision = 0;
         int pxSize = 0, outlinePx = 0;
         uint32_t colour = 0, outlineColour = 0;
@@ -85,12 +105,19 @@ private:
     /// Puts a digit label together from its look's glyphs; false when it cannot (then rendered whole).
     bool composeDigits(Entry& e, const Text& text);
     Digits& digits(const Entry& e);
-    static void freeEntry(Entry& e);
+    void freeEntry(Entry& e);
+    /// Frees rendered labels nobody shows that are too old, too big or too many to keep.
+    void dropIdle();
 
     SDL_Renderer* renderer_;
     std::unique_ptr<Fonts> fonts_;
     std::unordered_map<uint64_t, Entry> labels_;
-    std::unordered_map<uint64_t, std::unique_ptr<Digits>> digits_;  // by look
+    static constexpr size_t kSpareNodes = 64;
+    std::vector<std::unordered_map<uint64_t, Entry>::node_type> spareNodes_;  // from labels freed
+    std::unordered_map<uint64_t, std::unique_ptr<Digits>> digits_;            // by look
+    std::vector<std::unique_ptr<Rendered>> rendered_;
+    bool idle_ = false;     // some rendered label has no user
+    int fontsVersion_ = 0;  // counts changes of the fallback font
     uint64_t frame_ = 0;
     uint64_t renders_ = 0;
     uint64_t changes_ = 0;
