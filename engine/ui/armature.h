@@ -9,7 +9,9 @@ namespace engine {
 struct ArmatureData;
 
 /// Plays a named animation of procedural armature data, in game time. While no animation plays
-/// it draws nothing. A repeat count of 0 plays endlessly; n plays n cycles and stops.
+/// it draws nothing. A repeat count of 0 plays endlessly; n plays n cycles and stops. Built inside
+/// a node that starts hidden, it reads its data when it is first shown or played (until then
+/// data() is null); a missing or broken file, or an animation it lacks, is reported then.
 class Armature : public Component {
 public:
     Armature() : Component(Update) { setResting(true); }
@@ -32,8 +34,16 @@ public:
 
     void load(const Fields& f) override;
     void update(float dt) override;
+    void onEnable() override;
 
 private:
+    /// Reads the data of an armature built hidden, if it waits for it.
+    void readData();
+    struct Waiting {
+        std::string path, asker;
+        std::string animationField;  // "FILE: field 'NAME'" when the template names an animation
+    };
+    std::unique_ptr<Waiting> waiting_;
     std::shared_ptr<const ArmatureData> data_;
     std::string animation_;
     float duration_ = 1;
