@@ -11,11 +11,13 @@ namespace engine {
 void Armature::load(const Fields& f) {
     Resources& res = engine().resources();
     const std::string path = f.string("data");
-    flip_ = f.boolean("flip", false);
     data_ = res.parsedArmature(path);
-    if (!data_ && res.buildingHidden()) {
-        // Built hidden (route 2's creatures in the menu): its file is read when it first shows, and
-        // a broken one is reported then, naming the same field.
+    // Built hidden (a part of a screen not shown yet), it reads its file when it first shows, and a
+    // broken one is reported then, naming the same field.
+    const bool wait = !data_ && res.buildingHidden();
+    if (!data_ && !wait) data_ = res.armature(path, f, "data");
+    flip_ = f.boolean("flip", false);
+    if (wait) {
         waiting_ = std::make_unique<Waiting>(Waiting{path, res.askerOf(f, "data"), {}});
         if (!f.has("animation")) return;
         waiting_->animationField = f.file() + ": field '" + f.fieldName("animation") + "'";
@@ -27,7 +29,6 @@ void Armature::load(const Fields& f) {
         setResting(false);
         return;
     }
-    if (!data_) data_ = res.armature(path, f, "data");
     if (f.has("animation")) {
         const auto name = f.string("animation");
         if (armatureDuration(*data_, name) < 0)

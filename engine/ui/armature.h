@@ -16,7 +16,10 @@ class Armature : public Component {
 public:
     Armature() : Component(Update) { setResting(true); }
     const std::shared_ptr<const ArmatureData>& data() const { return data_; }
-    void setData(std::shared_ptr<const ArmatureData> d) { data_ = std::move(d); }
+    void setData(std::shared_ptr<const ArmatureData> d) {
+        data_ = std::move(d);
+        waiting_.reset();
+    }
 
     /// Plays `animation` from its start; logs a warning and plays nothing if the data lacks it.
     void play(const std::string& animation, int repeatCount);
