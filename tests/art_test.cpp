@@ -88,13 +88,16 @@ TEST_F(ArtTest, CreatureModelsHoldTheGamesContractAndGrowWithGrade) {
             ASSERT_EQ(hp->childCount(), 3u);
             for (size_t i = 0; i < 3; ++i) EXPECT_NE(hp->child(i)->get<engine::Image>(), nullptr);
 
-            // Effects wait for the game to play them; the top-grade aura starts hidden.
+            // Effects wait for the game to play them; the top-grade aura starts hidden (its armature
+            // is read when it first shows).
+            engine::Node* aura = model.find("MaxFX");
+            EXPECT_FALSE(aura->activeSelf());
+            aura->setActive(true);
             for (const char* fx : {"Sprite", "UpGrade", "MaxFX", "FireDragon"}) {
                 engine::Node* n = model.find(fx);
                 armatureOn(*n, "Sprite");
                 EXPECT_FALSE(n->get<engine::Armature>()->playing()) << fx;
             }
-            EXPECT_FALSE(model.find("MaxFX")->activeSelf());
 
             // The game's own reading of the model accepts it.
             auto* coll = model.get<quorl::ObjColl>();

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "engine/core/asset_error.h"
+#include "engine/render/armature.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
 #include "tests/support/engine_fixture.h"
 
@@ -461,6 +464,61 @@ TEST_F(ResourcesTest, PicturesDecodedAheadAreTakenOrDroppedInAnyOrder) {
     }
     EXPECT_EQ(taken.size(), 18u);
 }  // the rest go with the resources, some still queued or decoding
+
+// An armature built inside a node that starts hidden (the menu's second route) reads its file when
+// it is first shown, and a fault in it is reported then, in the words the build would have used.
+TEST_F(ResourcesTest, AnArmatureBuiltHiddenReadsItsFileWhenFirstShown) {
+    const std::string fish = R"({"size": [10, 10], "animations": {"idle": {"duration": 2}},
+        "parts": [{"name": "body", "shape": "circle", "center": [0, 0], "radius": 3, "fill": "#FFFFFF"}]})";
+    writeAsset("Art/Fish.json", fish);
+    writeAsset("Art/Eel.json", fish);
+    writeAsset("Art/Torn.json", R"({"size": [10, 10], "animations": )");
+    // A menu whose route node "Reef" holds one creature, hidden or shown from the start.
+    auto menu = [&](const std::string& name, bool shown, const std::string& data, const std::string& anim) {
+        writeAsset("UI/" + name + ".json", R"({"name": "Menu", "children": [{"name": "Reef", "active": )" +
+                                               std::string(shown ? "true" : "false") +
+                                               R"(, "children": [{"name": "Fish", "components": [
+            {"type": "Armature", "data": ")" + data +
+                                               R"(", "animation": ")" + anim + R"("}]}]}]})");
+        return "UI/" + name;
+    };
+    struct Case {
+        const char* data;
+        const char* animation;
+        const char* mention;  // "" for a good one
+    };
+    int n = 0;
+    for (const Case& c : {Case{"Art/Fish", "idle", ""}, Case{"Art/Torn", "idle", "Torn.json: malformed JSON"},
+                          Case{"Art/Nowhere", "idle", "Nowhere.json: missing"},
+                          Case{"Art/Eel", "swim", "the armature has no animation 'swim'"}}) {
+        SCOPED_TRACE(std::string(c.data) + " " + c.animation);
+        const std::string hidden = "Hidden" + std::to_string(n), shown = "Shown" + std::to_string(n++);
+        Node& root = res().instantiate(menu(hidden, false, c.data, c.animation), nullptr);
+        Node& reef = *root.child(0);
+        const auto& creature = *reef.child(0)->get<engine::Armature>();
+        EXPECT_EQ(creature.data(), nullptr) << "read before it shows";
+        EXPECT_EQ(res().parsedArmature(c.data), nullptr);
+        EXPECT_TRUE(creature.playing());
+        EXPECT_EQ(creature.animation(), c.animation);
+        if (*c.mention == 0) {
+            reef.setActive(true);
+            ASSERT_NE(creature.data(), nullptr);
+            EXPECT_EQ(engine::armatureDuration(*creature.data(), "idle"), 2.0f);
+            EXPECT_EQ(res().parsedArmature(c.data), creature.data());
+            root.destroy();
+            continue;
+        }
+        const std::string later = errorOf([&] { reef.setActive(true); });
+        root.destroy();
+        EXPECT_NE(later.find(c.mention), std::string::npos) << later;
+        // Shown from the start, the same fault fails the build, in the same words.
+        std::string atBuild =
+            errorOf([&] { res().instantiate(menu(shown, true, c.data, c.animation), nullptr); });
+        for (size_t at; (at = atBuild.find(shown + ".json")) != std::string::npos;)
+            atBuild.replace(at, shown.size() + 5, hidden + ".json");
+        EXPECT_EQ(later, atBuild);
+    }
+}
 
 TEST_F(ResourcesTest, DataTextAndSoundFilesBeyondTheirCapsAreRefusedUnread) {
     struct Case {

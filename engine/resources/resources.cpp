@@ -111,6 +111,19 @@ private:
     std::vector<const std::string*>& stack_;
 };
 
+// Counts a node that starts hidden while what it holds is built.
+class Hidden {
+public:
+    Hidden(int& depth, bool hidden) : depth_(depth), hidden_(hidden) { depth_ += int(hidden_); }
+    ~Hidden() { depth_ -= int(hidden_); }
+    Hidden(const Hidden&) = delete;
+    Hidden& operator=(const Hidden&) = delete;
+
+private:
+    int& depth_;
+    bool hidden_;
+};
+
 std::string readJson(const std::filesystem::path& p) {
     return readCappedFile(p, Resources::kMaxJsonBytes, "a JSON asset");
 }
@@ -194,6 +207,15 @@ std::shared_ptr<const ArmatureData> Resources::armature(const std::string& path,
                                                         std::string_view key) {
     if (auto it = armatures_.find(path); it != armatures_.end()) return it->second;
     return armature(path, f.fieldName(key));
+}
+
+std::shared_ptr<const ArmatureData> Resources::parsedArmature(const std::string& path) const {
+    const auto it = armatures_.find(path);
+    return it == armatures_.end() ? nullptr : it->second;
+}
+
+std::string Resources::askerOf(const Fields& f, std::string_view key) const {
+    return asker(f.fieldName(key));
 }
 
 std::shared_ptr<const ArmatureData> Resources::armature(const std::string& path, const std::string& usedBy) {
@@ -335,6 +357,12 @@ Node& Resources::build(const Fields& f, Node* parent, int level, PreparedNode* r
         const float scale = f.number("scale", 1);
         n.setLocalScale(scale);
         if (record) record->scale = scale;
+        // Whether the node starts hidden, looked at without checking the field (that comes below,
+        // in its usual order): what it holds is built hidden.
+        const auto activeField = f.json().find("active");
+        const bool startsHidden =
+            activeField != f.json().end() && activeField->is_boolean() && !activeField->get<bool>();
+        const Hidden hidden(hidden_, startsHidden);
         for (auto& c : f.objects("components")) {
             const auto type = c.string("type");
             const auto* factory = registry_.find(type);
@@ -361,6 +389,7 @@ Node& Resources::build(const PreparedNode& p, Node* parent) {
         if (p.rect) n.setRect(*p.rect);
         if (p.position) n.setLocalPosition(*p.position);
         n.setLocalScale(p.scale);
+        const Hidden hidden(hidden_, !p.active);
         for (const auto& c : p.components) (*c.factory)(n).load(c.fields);
         for (const auto& kid : p.children) build(kid, &n);
         n.setActive(p.active);

@@ -96,6 +96,14 @@ public:
     const std::string& localisedSuffix() const { return localisedSuffix_; }
     void setLocalisedSuffix(std::string suffix) { localisedSuffix_ = std::move(suffix); }
     std::shared_ptr<const ArmatureData> armature(const std::string& path, const std::string& usedBy = {});
+    /// The armature "<path>.json" if it has been read already, else nullptr (nothing is read).
+    std::shared_ptr<const ArmatureData> parsedArmature(const std::string& path) const;
+    /// True while the template being built is inside a node that starts hidden (its own "active" is
+    /// false, or an ancestor's): what is loaded then may wait to read its assets until it shows.
+    bool buildingHidden() const { return hidden_ > 0; }
+    /// Who asks for an asset through `f`'s field `key`, as messages name it while the template
+    /// being built is known (for an asset read later, when it no longer is).
+    std::string askerOf(const Fields& f, std::string_view key) const;
     /// The same for a template field: `f`'s field `key` names the asset. The field's full name is
     /// put together only for a message, so a template built again reads nothing it does not use.
     std::shared_ptr<const Picture> picture(const std::string& path, const Fields& f, std::string_view key);
@@ -144,6 +152,7 @@ private:
     bool decodeAhead_ = false;
     uint64_t decodesQueued_ = 0;
     std::vector<const std::string*> building_;  // template files being instantiated, innermost last
+    int hidden_ = 0;                            // nodes being built that start hidden
     // Templates built once from their file, by resource path: their nodes' fields already read.
     std::unordered_map<std::string, std::unique_ptr<Prepared>> prepared_;
     // Named while a template from a file is built to decode ahead; nullopt when not collecting.
