@@ -449,13 +449,18 @@ void TextRenderer::prepare(const std::vector<std::pair<const Text*, float>>& tex
     };
     std::vector<Job> jobs;
     // Each font renders on one thread at a time: its renders (job, outline or fill) in turn.
-    std::vector<std::pair<TTF_Font*, std::vector<std::pair<size_t, bool>>>> runs;
-    auto addRun = [&](TTF_Font* f, size_t job, bool outline) {
-        auto it = std::find_if(runs.begin(), runs.end(), [&](const auto& r) { return r.first == f; });
-        if (it == runs.end()) it = runs.insert(runs.end(), {f, {}});
-        it->second.emplace_back(job, outline);
+    struct Run {
+        TTF_Font* font = nullptr;
+        std::vector<std::pair<size_t, bool>> renders;  // job, and whether its outline
+        size_t cost = 0;                                // glyphs to render, an outlined one as three
     };
-    std::vector<std::pair<TTF_Font*, TTF_Font*>> fonts;
+    std::vector<Run> runs;
+    auto addRun = [&](TTF_Font* f, size_t job, bool outline, const std::string& text) {
+        auto it = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.font == f; });
+        if (it == runs.end()) it = runs.insert(runs.end(), Run{f, {}, 0});
+        it->renders.emplace_back(job, outline);
+        it->cost += text.size() * (outline ? 3 : 1);
+    };
     for (const auto& [text, pxPerUnit] : texts) {
         if (text->text().empty()) continue;
         Job job;
@@ -474,21 +479,25 @@ void TextRenderer::prepare(const std::vector<std::pair<const Text*, float>>& tex
         });
         if (twice) continue;
         const Fonts::Face face = fonts_->pick(text->text(), job.look.bold, job.look.pxSize);
-        addRun(fonts_->get(face, job.look.pxSize), jobs.size(), false);
-        if (job.look.outlinePx > 0) addRun(fonts_->get(face, job.look.pxSize, job.look.outlinePx), jobs.size(), true);
+        addRun(fonts_->get(face, job.look.pxSize), jobs.size(), false, text->text());
+        if (job.look.outlinePx > 0)
+            addRun(fonts_->get(face, job.look.pxSize, job.look.outlinePx), jobs.size(), true, text->text());
         jobs.push_back(job);
     }
     if (jobs.size() < 2) return;  // one label is rendered where it is drawn
+    // The dearest runs first: the caller's thread starts at once, the decoding threads as they
+    // finish what they have under way.
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.cost > b.cost; });
     std::atomic<size_t> next{0};
     sideBySide(
         [&] {
             for (size_t i; (i = next.fetch_add(1)) < runs.size();) {
-                for (const auto& [j, outline] : runs[i].second) {
+                for (const auto& [j, outline] : runs[i].renders) {
                     Job& job = jobs[j];
                     if (outline)
-                        job.outline = renderSurface(*job.text, runs[i].first, outlineColour(*job.text));
+                        job.outline = renderSurface(*job.text, runs[i].font, outlineColour(*job.text));
                     else
-                        job.fill = renderSurface(*job.text, runs[i].first, fillColour(*job.text));
+                        job.fill = renderSurface(*job.text, runs[i].font, fillColour(*job.text));
                 }
             }
         },
