@@ -302,7 +302,15 @@ SDL_Surface* Picture::pixels() const {
                     if (!helped) break;
                 }
                 job->done.wait(lock, [&] { return job->state == Decoding::State::Done; });
-                if (job->error) std::rethrow_exception(job->error);
+                if (job->error) {
+                    // Thrown anew while `job` holds the thread's error: the decoding thread may
+                    // free its copy as soon as this one lets go.
+                    try {
+                        std::rethrow_exception(job->error);
+                    } catch (const AssetError& e) {
+                        throw AssetError(e.what());
+                    }
+                }
                 keep(std::exchange(job->surface, nullptr), job->opaque);
             }
         }
