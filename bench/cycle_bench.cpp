@@ -5,7 +5,8 @@
 // plus drawing, and which frame it was), p50 and p99, the same in the main thread's CPU time (what a
 // loaded machine's preemption leaves out), every malloc per frame overall and on still
 // screens (the menu, the end screen after its climb), and the process's peak RSS.
-// QUORL_CYCLE_SLOW=1 lists the frames over 1/60 s, each split into the game's frame and its drawing.
+// QUORL_CYCLE_SLOW=1 lists the frames over 1/60 s, each split into the game's frame and its drawing;
+// QUORL_CYCLE_SLOW_MS=N lists those over N ms instead (the screens' first frames, well under 1/60 s).
 // BM_IdleMenu: the main menu left alone (below).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -55,6 +56,10 @@ void BM_WholeCycle(benchmark::State& state) {
     std::vector<double> ms, cpuMs;
     double worstCpu = 0, worstCpuFrame = 0, overCpu = 0;
     double worst = 0, worstFrame = 0, over = 0, allocs = 0, stillAllocs = 0, stillFrames = 0, failed = 0;
+    const char* slowMs = std::getenv("QUORL_CYCLE_SLOW_MS");
+    const double listOver = slowMs                          ? std::atof(slowMs)
+                            : std::getenv("QUORL_CYCLE_SLOW") ? 1000.0 / 60
+                                                              : 1e9;
     for (auto _ : state) {
         // A record on disk, as a player's: its checkpoints cost what they cost on a device.
         const auto data = std::filesystem::temp_directory_path() / ("quorl-cycle-" + std::to_string(getpid()));
@@ -92,13 +97,12 @@ void BM_WholeCycle(benchmark::State& state) {
                 if (c1 - c0 > 1000.0 / 60) ++overCpu;
                 if (c1 - c0 > worstCpu) worstCpu = c1 - c0, worstCpuFrame = double(ms.size());
             }
-            if (ms.size() > 1 && m > 1000.0 / 60) {
-                ++over;
-                if (std::getenv("QUORL_CYCLE_SLOW"))
-                    std::fprintf(stderr, "frame %zu: %.1f ms, CPU %.1f (game %.1f, drawing %.1f; %ld mallocs, %d labels rendered)\n",
-                                 ms.size(), m, c1 - c0, std::chrono::duration<double, std::milli>(tGame - t0).count(),
-                                 std::chrono::duration<double, std::milli>(t1 - tGame).count(), a1 - a0,
-                                 int(window.textRenders() - renders0));
+            if (ms.size() > 1 && m > 1000.0 / 60) ++over;
+            if (ms.size() > 1 && m > listOver) {
+                std::fprintf(stderr, "frame %zu: %.1f ms, CPU %.1f (game %.1f, drawing %.1f; %ld mallocs, %d labels rendered)\n",
+                             ms.size(), m, c1 - c0, std::chrono::duration<double, std::milli>(tGame - t0).count(),
+                             std::chrono::duration<double, std::milli>(t1 - tGame).count(), a1 - a0,
+                             int(window.textRenders() - renders0));
             }
             if (ms.size() > 1) {
                 if (m > worst) worst = m, worstFrame = double(ms.size());

@@ -631,6 +631,58 @@ TEST_F(PresenterTest, ALabelLooksTheSameWhateverWasRenderedBeforeIt) {
     EXPECT_EQ(frame(), alone);
 }
 
+// A screen's labels render side by side on the decoding threads as it opens: each looks as it does
+// rendered alone where it is drawn (sizes and outlines shared or not, the same text twice, numbers,
+// wrapped lines in each alignment, one faded out, one under a group at half alpha).
+TEST_F(PresenterTest, LabelsRenderedSideBySideLookAsRenderedOneByOne) {
+    struct Case {
+        const char* text;
+        int size;
+        float outline;
+        TextAlign align;
+    };
+    const Case cases[] = {
+        {"LEADERBOARD", 40, 3, TextAlign::Center}, {"Kaliek96", 28, 2, TextAlign::Left},
+        {"Tax_Jr", 28, 2, TextAlign::Right},       {"Kaliek96", 28, 2, TextAlign::Left},
+        {"2231", 30, 0, TextAlign::Center},        {"You", 30, 2, TextAlign::Center},
+        {"one line\nand another", 24, 1, TextAlign::Left},
+        {"one line\nand another", 24, 1, TextAlign::Right},
+        {"Best 120", 36, 0, TextAlign::Center},    {"faded", 36, 0, TextAlign::Center},
+    };
+    Node& half = box({0, -500}, {700, 100});
+    half.add<CanvasGroup>().setAlpha(0.5f);
+    float y = 600;
+    for (const Case& c : cases) {
+        auto& t = box({0, y -= 100}, {700, 90}).add<Text>();
+        t.setText(c.text);
+        t.setFontSize(c.size);
+        if (c.outline > 0) t.setOutline({0.1f, 0.2f, 0.6f, 1}, c.outline);
+        t.setColor({1, 0.9f, 0.3f, std::string(c.text) == "faded" ? 0.0f : 1.0f});
+        t.setAlign(c.align);
+    }
+    box({0, 0}, {700, 90}, &half).add<Text>().setText("under a group at half alpha");
+    auto pixels = [](SdlPresenter& p) {
+        std::vector<uint32_t> px;
+        for (int yy = 0; yy < 1280; ++yy)
+            for (int x = 0; x < 720; ++x) px.push_back(p.pixel(x, yy));
+        return px;
+    };
+    SdlPresenter alone(SdlPresenter::Mode::Offscreen, 720, 1280);
+    alone.draw(engine_.scene());
+
+    // A screen built as pictures decode ahead: the decoding threads exist, and the next frame
+    // renders its labels side by side.
+    Resources& res = engine_.resources();
+    res.setDecodeAhead(true);
+    const auto named = res.picture("panel");
+    res.prefetchNamedPictures();
+    SdlPresenter together(SdlPresenter::Mode::Offscreen, 720, 1280);
+    together.draw(engine_.scene());
+    res.setDecodeAhead(false);
+    EXPECT_EQ(together.textRenders(), alone.textRenders());
+    EXPECT_EQ(pixels(together), pixels(alone));
+}
+
 // An opaque image over the whole canvas at full alpha (a fade's mask at its end) hides what is
 // drawn before it: that is not drawn, its pictures not decoded, its labels not rendered, until
 // the overlay lets it show.

@@ -655,6 +655,14 @@ bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
     const auto& roots = scene.roots();
     for (auto it = roots.rbegin(); it != roots.rend() && !cover_; ++it) cover_ = findCover(**it, 1.0f, 0);
     hidden_ = cover_ != nullptr;
+    if (const uint64_t built = scene.engine().resources().decodesQueued(); built != labelsSeen_) {
+        // A screen was built: its labels render side by side before the drawing needs them.
+        labelsSeen_ = built;
+        labelBatch_.clear();
+        bool hidden = hidden_;
+        for (const Node* root : roots) collectLabels(*root, 1.0f, hidden);
+        text_->prepare(labelBatch_);
+    }
     for (const Node* root : roots) drawNode(*root, 1.0f);
     clearIfPending(false);
     // The same calls over textures that kept their contents draw the frame already up.
@@ -750,6 +758,22 @@ bool SdlPresenter::covers(const Node& node, const Image& image, float alpha) con
     const SDL_Rect area = clipped_ ? SDL_Rect{viewport_.x, viewport_.y, viewport_.w, viewport_.h}
                                    : SDL_Rect{0, 0, outputW_, outputH_};
     return r.x <= area.x && r.y <= area.y && r.x + r.w >= area.x + area.w && r.y + r.h >= area.y + area.h;
+}
+
+void SdlPresenter::collectLabels(const Node& node, float parentAlpha, bool& hidden) {
+    if (node.destroyed() || !node.activeInHierarchy()) return;
+    float alpha = parentAlpha;
+    for (const Component* c : node.components())
+        if (!c->destroyed() && c->enabled() && kindOf(*c) == Kind::Group)
+            alpha *= static_cast<const CanvasGroup*>(c)->alpha();
+    if (alpha <= 0) return;
+    if (hidden && &node == cover_) hidden = false;
+    for (const Component* c : node.components()) {
+        if (hidden || c->destroyed() || !c->enabled() || kindOf(*c) != Kind::Text) continue;
+        const auto& text = *static_cast<const Text*>(c);
+        if (byte(text.color().a * alpha) > 0) labelBatch_.emplace_back(&text, viewport_.scale * node.worldScale());
+    }
+    for (const Node* child : node.children()) collectLabels(*child, alpha, hidden);
 }
 
 void SdlPresenter::drawNode(const Node& node, float parentAlpha) {

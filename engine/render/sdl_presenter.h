@@ -104,6 +104,8 @@ private:
     void drawImage(const Node& node, const Image& image, float alpha);
     void drawRawImage(const Node& node, const RawImage& image, float alpha);
     void drawText(const Node& node, const Text& text, float alpha);
+    /// The labels drawNode will draw, each with its pixels per canvas unit (`hidden`: under the cover).
+    void collectLabels(const Node& node, float parentAlpha, bool& hidden);
     void drawArmature(const Node& node, const Armature& armature, float alpha);
     PictureTexture& texture(const std::shared_ptr<const Picture>& picture);
     /// Makes the texture of one picture decoded ahead and not drawn yet (see render).
@@ -169,6 +171,8 @@ private:
     uint64_t textureWork_ = 0;         // pictures uploaded and looks composed so far
     uint64_t aheadSeen_ = ~uint64_t(0);  // the resources' decodes queued when uploadAhead last looked
     bool aheadMore_ = false;             // it found a picture, or decodes under way: look again
+    uint64_t labelsSeen_ = 0;            // the resources' decodes queued when labels were last prepared
+    std::vector<std::pair<const Text*, float>> labelBatch_;
     uint64_t shownWork_ = 0;           // that and the text and armature caches' work at the frame up now
     bool redrawNext_ = false;          // the window asked for a redraw
     bool lastShown_ = true;

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <atomic>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +16,7 @@
 
 #include "engine/core/asset_error.h"
 #include "engine/resources/capped_file.h"
+#include "engine/resources/picture.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -334,52 +338,52 @@ bool TextRenderer::composeDigits(Entry& e, const Text& text) {
     return SDL_UpdateTexture(e.label.texture, nullptr, e.pixels->pixels, e.pixels->pitch) == 0;
 }
 
-// Gives e the label rendered for its text and look, rendering it unless another label shows it or
-// showed it lately; on failure the entry keeps no texture (and is not retried until the label
-// changes).
-bool TextRenderer::renderInto(Entry& e, const Text& text) {
-    freeEntry(e);
+TextRenderer::Rendered* TextRenderer::findRendered(const Entry& e, const Text& text) const {
     const bool multiline = text.text().find('\n') != std::string::npos;
-    auto attach = [&](Rendered& r) {
-        ++r.users;
-        e.rendered = &r;
-        e.label = r.label;
-        return true;
-    };
     for (const auto& r : rendered_) {
         if (r->fonts == fontsVersion_ && r->pxSize == e.pxSize && r->outlinePx == e.outlinePx &&
             r->colour == e.colour && r->outlineColour == e.outlineColour && r->bold == e.bold &&
             (!multiline || r->align == e.align) && r->text == text.text())
-            return attach(*r);
+            return r.get();
     }
-    ++renders_;
-    const Fonts::Face face = fonts_->pick(text.text(), e.bold, e.pxSize);
-    TTF_Font* f = fonts_->get(face, e.pxSize);
+    return nullptr;
+}
+
+namespace {
+// The outline is the same text grown by the outline width, drawn under the fill; without an outline
+// (none asked for, or it failed) the fill alone. Frees what it does not return.
+SDL_Surface* underOutline(SDL_Surface* fill, SDL_Surface* outline, int& outlinePx) {
+    if (!outline) {
+        outlinePx = 0;
+        return fill;
+    }
+    SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{(outline->w - fill->w) / 2, (outline->h - fill->h) / 2, fill->w, fill->h};
+    SDL_BlitSurface(fill, nullptr, outline, &at);
+    SDL_FreeSurface(fill);
+    return outline;
+}
+
+SDL_Color fillColour(const Text& text) {
     const Color& c = text.color();
-    SDL_Surface* fill = renderSurface(text, f, SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255});
-    if (!fill) return false;
-    SDL_Surface* result = fill;
+    return SDL_Color{byte(c.r), byte(c.g), byte(c.b), 255};
+}
+
+SDL_Color outlineColour(const Text& text) {
+    const Color& o = text.outline();
+    return SDL_Color{byte(o.r), byte(o.g), byte(o.b), byte(o.a)};
+}
+}  // namespace
+
+TextRenderer::Rendered* TextRenderer::keepRendered(SDL_Surface* result, int outlinePx, const Entry& e,
+                                                   const Text& text) {
     Label out;
-    if (e.outlinePx > 0) {
-        // The outline is the same text grown by the outline width, drawn under the fill.
-        const Color& o = text.outline();
-        TTF_Font* outlined = fonts_->get(face, e.pxSize, e.outlinePx);
-        SDL_Surface* outline =
-            renderSurface(text, outlined, SDL_Color{byte(o.r), byte(o.g), byte(o.b), byte(o.a)});
-        if (outline) {
-            SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
-            SDL_Rect at{(outline->w - fill->w) / 2, (outline->h - fill->h) / 2, fill->w, fill->h};
-            SDL_BlitSurface(fill, nullptr, outline, &at);
-            SDL_FreeSurface(fill);
-            result = outline;
-            out.outline = e.outlinePx;
-        }
-    }
+    out.outline = outlinePx;
     out.texture = SDL_CreateTextureFromSurface(renderer_, result);
     out.w = result->w;
     out.h = result->h;
     SDL_FreeSurface(result);
-    if (!out.texture) return false;
+    if (!out.texture) return nullptr;
     SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
     auto r = std::make_unique<Rendered>();
     r->label = out;
@@ -391,17 +395,131 @@ bool TextRenderer::renderInto(Entry& e, const Text& text) {
     r->bold = e.bold;
     r->align = e.align;
     r->fonts = fontsVersion_;
+    r->idleSince = frame_;
     rendered_.push_back(std::move(r));
-    return attach(*rendered_.back());
+    return rendered_.back().get();
+}
+
+// Gives e the label rendered for its text and look, rendering it unless another label shows it or
+// showed it lately; on failure the entry keeps no texture (and is not retried until the label
+// changes).
+bool TextRenderer::renderInto(Entry& e, const Text& text) {
+    freeEntry(e);
+    auto attach = [&](Rendered& r) {
+        ++r.users;
+        e.rendered = &r;
+        e.label = r.label;
+        return true;
+    };
+    if (Rendered* r = findRendered(e, text)) return attach(*r);
+    ++renders_;
+    const Fonts::Face face = fonts_->pick(text.text(), e.bold, e.pxSize);
+    SDL_Surface* fill = renderSurface(text, fonts_->get(face, e.pxSize), fillColour(text));
+    if (!fill) return false;
+    SDL_Surface* outline =
+        e.outlinePx > 0 ? renderSurface(text, fonts_->get(face, e.pxSize, e.outlinePx), outlineColour(text)) : nullptr;
+    int outlinePx = e.outlinePx;
+    SDL_Surface* result = underOutline(fill, outline, outlinePx);
+    Rendered* r = keepRendered(result, outlinePx, e, text);
+    return r && attach(*r);
+}
+
+void TextRenderer::lookOf(Entry& e, const Text& text, float pxPerUnit) {
+    e.pxSize = std::max(1, int(std::lround(float(text.fontSize()) * pxPerUnit)));
+    e.outlinePx = text.outlineWidth() > 0 ? std::max(1, int(std::lround(text.outlineWidth() * pxPerUnit))) : 0;
+    e.colour = packRgb(text.color());
+    e.outlineColour = e.outlinePx ? packRgba(text.outline()) : 0;
+    e.bold = text.bold();
+    e.align = text.align();
+}
+
+bool TextRenderer::sameLook(const Entry& a, const Entry& b, bool multiline) {
+    return a.pxSize == b.pxSize && a.outlinePx == b.outlinePx && a.colour == b.colour &&
+           a.outlineColour == b.outlineColour && a.bold == b.bold && (!multiline || a.align == b.align);
+}
+
+void TextRenderer::prepare(const std::vector<std::pair<const Text*, float>>& texts) {
+    if (decodingThreads() == 0) return;  // label() renders them, as it would here
+    // A label to render: its look, the fonts for its fill and outline, and what they rendered.
+    struct Job {
+        const Text* text = nullptr;
+        Entry look;
+        SDL_Surface* fill = nullptr;
+        SDL_Surface* outline = nullptr;
+    };
+    std::vector<Job> jobs;
+    // Each font renders on one thread at a time: its renders (job, outline or fill) in turn.
+    struct Run {
+        TTF_Font* font = nullptr;
+        std::vector<std::pair<size_t, bool>> renders;  // job, and whether its outline
+        size_t cost = 0;                                // glyphs to render, an outlined one as three
+    };
+    std::vector<Run> runs;
+    auto addRun = [&](TTF_Font* f, size_t job, bool outline, const std::string& text) {
+        auto it = std::find_if(runs.begin(), runs.end(), [&](const Run& r) { return r.font == f; });
+        if (it == runs.end()) it = runs.insert(runs.end(), Run{f, {}, 0});
+        it->renders.emplace_back(job, outline);
+        it->cost += text.size() * (outline ? 3 : 1);
+    };
+    for (const auto& [text, pxPerUnit] : texts) {
+        if (text->text().empty()) continue;
+        Job job;
+        job.text = text;
+        lookOf(job.look, *text, pxPerUnit);
+        const bool multiline = text->text().find('\n') != std::string::npos;
+        if (auto it = labels_.find(key(text->id())); it != labels_.end()) {
+            const Entry& e = it->second;
+            // Unchanged, or a new number put together from glyphs: label() needs no render.
+            if (sameLook(e, job.look, multiline) && (e.revision == text->revision() || digitsOnly(text->text())))
+                continue;
+        }
+        if (findRendered(job.look, *text)) continue;
+        const bool twice = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+            return sameLook(j.look, job.look, multiline) && j.text->text() == text->text();
+        });
+        if (twice) continue;
+        const Fonts::Face face = fonts_->pick(text->text(), job.look.bold, job.look.pxSize);
+        addRun(fonts_->get(face, job.look.pxSize), jobs.size(), false, text->text());
+        if (job.look.outlinePx > 0)
+            addRun(fonts_->get(face, job.look.pxSize, job.look.outlinePx), jobs.size(), true, text->text());
+        jobs.push_back(job);
+    }
+    if (jobs.size() < 2) return;  // one label is rendered where it is drawn
+    // The dearest runs first: the caller's thread starts at once, the decoding threads as they
+    // finish what they have under way.
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.cost > b.cost; });
+    std::atomic<size_t> next{0};
+    sideBySide(
+        [&] {
+            for (size_t i; (i = next.fetch_add(1)) < runs.size();) {
+                for (const auto& [j, outline] : runs[i].renders) {
+                    Job& job = jobs[j];
+                    if (outline)
+                        job.outline = renderSurface(*job.text, runs[i].font, outlineColour(*job.text));
+                    else
+                        job.fill = renderSurface(*job.text, runs[i].font, fillColour(*job.text));
+                }
+            }
+        },
+        int(runs.size()) - 1);
+    for (Job& job : jobs) {
+        ++renders_;
+        if (!job.fill) {
+            SDL_FreeSurface(job.outline);
+            continue;  // label() tries again, and fails as it would have
+        }
+        int outlinePx = job.look.outlinePx;
+        SDL_Surface* result = underOutline(job.fill, job.outline, outlinePx);
+        if (keepRendered(result, outlinePx, job.look, *job.text)) idle_ = true;  // no user yet
+    }
 }
 
 const TextRenderer::Label* TextRenderer::label(const Text& text, float pxPerUnit) {
     if (text.text().empty()) return nullptr;
-    const int px = std::max(1, int(std::lround(float(text.fontSize()) * pxPerUnit)));
-    const int outlinePx =
-        text.outlineWidth() > 0 ? std::max(1, int(std::lround(text.outlineWidth() * pxPerUnit))) : 0;
-    const uint32_t colour = packRgb(text.color());
-    const uint32_t outlineColour = outlinePx ? packRgba(text.outline()) : 0;
+    Entry look;
+    lookOf(look, text, pxPerUnit);
+    const int px = look.pxSize, outlinePx = look.outlinePx;
+    const uint32_t colour = look.colour, outlineColour = look.outlineColour;
     const bool multiline = text.text().find('\n') != std::string::npos;
 
     auto it = labels_.find(key(text.id()));

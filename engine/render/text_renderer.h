@@ -57,6 +57,11 @@ public:
 
     /// The label for `text` drawn at `pxPerUnit` pixels per canvas unit; nullptr for empty text.
     const Label* label(const Text& text, float pxPerUnit);
+    /// Renders the labels of `texts` (each with its pixels per canvas unit) that label() would render,
+    /// side by side on the decoding threads and this one (a screen opening shows a few dozen), so that
+    /// label() finds them made. With threads not started, or one label to render, it leaves them to
+    /// label().
+    void prepare(const std::vector<std::pair<const Text*, float>>& texts);
     /// Keeps `text`'s label as if drawn, without rendering it (a label faded out for a moment).
     void keep(const Text& text);
     /// Ends a frame: labels not drawn (or kept) for a few frames are freed.
@@ -102,6 +107,13 @@ private:
     struct Fonts;   // SDL_ttf's fonts by weight and pixel size
     struct Digits;  // one look's digit glyphs
     bool renderInto(Entry& e, const Text& text);
+    /// Sets e's look for `text` drawn at `pxPerUnit`.
+    static void lookOf(Entry& e, const Text& text, float pxPerUnit);
+    static bool sameLook(const Entry& a, const Entry& b, bool multiline);
+    /// The label rendered for `text` in e's look, if one is kept.
+    Rendered* findRendered(const Entry& e, const Text& text) const;
+    /// Makes `result` (freed) the texture of a new rendered label, no one showing it yet.
+    Rendered* keepRendered(SDL_Surface* result, int outlinePx, const Entry& e, const Text& text);
     /// Puts a digit label together from its look's glyphs; false when it cannot (then rendered whole).
     bool composeDigits(Entry& e, const Text& text);
     Digits& digits(const Entry& e);

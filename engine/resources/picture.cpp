@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <system_error>
@@ -65,9 +66,13 @@ namespace {
 
 // The decoding threads: started together on the first picture queued, a few of them (decoding ahead
 // is for moments the main thread is busy elsewhere, so it need not take every core), and joined when
-// the program ends. Each takes the oldest queued picture no one has taken yet.
+// the program ends. Each takes the oldest queued job no one has taken yet; work wanted at once (a
+// frame's labels) goes ahead of the decodes.
 class DecodeThreads {
 public:
+    // A job returns false when it found nothing left to do (taken or dropped meanwhile).
+    using Job = std::function<bool()>;
+
     static DecodeThreads& instance() {
         static DecodeThreads threads;
         return threads;
@@ -83,13 +88,46 @@ public:
 
     // False when no thread could be started (then nothing is queued).
     bool queue(std::shared_ptr<Picture::Decoding> job) {
+        return queue([job = std::move(job)] { return decode(*job); }, 1, false);
+    }
+    // Queues `copies` of `job`, ahead of the rest when `first`.
+    bool queue(const Job& job, int copies, bool first) {
         {
             std::lock_guard lock(m_);
             if (threads_.empty() && !start()) return false;
-            jobs_.push_back(std::move(job));
+            for (int i = 0; i < copies; ++i) {
+                if (first)
+                    jobs_.push_front(job);
+                else
+                    jobs_.push_back(job);
+            }
         }
-        wake_.notify_one();  // after unlocking: the thread woken need not wait for the lock
+        // After unlocking: the thread woken need not wait for the lock.
+        if (copies == 1)
+            wake_.notify_one();
+        else
+            wake_.notify_all();
         return true;
+    }
+    int threads() {
+        std::lock_guard lock(m_);
+        return int(threads_.size());
+    }
+
+    // Runs the oldest queued job on the calling thread, which waits for a picture a decoding thread
+    // has under way: so a screen's pictures decode on every thread, the waiting one's too. False when
+    // none is queued.
+    bool help() {
+        for (;;) {
+            Job job;
+            {
+                std::lock_guard lock(m_);
+                if (jobs_.empty()) return false;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            if (job()) return true;
+        }
     }
 
 private:
@@ -106,9 +144,36 @@ private:
         return true;
     }
 
+    // Decodes `job` unless it was taken or dropped meanwhile; false then.
+    static bool decode(Picture::Decoding& job) {
+        {
+            std::lock_guard lock(job.m);
+            if (job.state != Picture::Decoding::State::Queued) return false;
+            job.state = Picture::Decoding::State::Running;
+        }
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+        std::exception_ptr error;
+        try {
+            surface = decodeFile(job.file);
+            opaque = opaquePixels(surface);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(job.m);
+            job.surface = surface;
+            job.opaque = opaque;
+            job.error = error;
+            job.state = Picture::Decoding::State::Done;
+        }
+        job.done.notify_all();
+        return true;
+    }
+
     void run() {
         for (;;) {
-            std::shared_ptr<Picture::Decoding> job;
+            Job job;
             {
                 std::unique_lock lock(m_);
                 wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
@@ -116,35 +181,14 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            {
-                std::lock_guard lock(job->m);
-                if (job->state != Picture::Decoding::State::Queued) continue;  // taken, or no longer wanted
-                job->state = Picture::Decoding::State::Running;
-            }
-            SDL_Surface* surface = nullptr;
-            bool opaque = false;
-            std::exception_ptr error;
-            try {
-                surface = decodeFile(job->file);
-                opaque = opaquePixels(surface);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            {
-                std::lock_guard lock(job->m);
-                job->surface = surface;
-                job->opaque = opaque;
-                job->error = error;
-                job->state = Picture::Decoding::State::Done;
-            }
-            job->done.notify_all();
+            job();
         }
         SDL_TLSCleanup();  // SDL keeps an error text per thread, which a thread not of SDL's making frees
     }
 
     std::mutex m_;
     std::condition_variable wake_;
-    std::deque<std::shared_ptr<Picture::Decoding>> jobs_;
+    std::deque<Job> jobs_;
     std::vector<std::thread> threads_;
     bool stop_ = false;
 };
@@ -249,8 +293,24 @@ SDL_Surface* Picture::pixels() const {
                 job->state = Decoding::State::Dropped;  // no thread took it up yet: decoded here
                 mine = true;
             } else {
+                // Under way on a thread: meanwhile this thread decodes what else is queued (the rest
+                // of the screen's pictures, wanted next), then waits.
+                while (job->state != Decoding::State::Done) {
+                    lock.unlock();
+                    const bool helped = DecodeThreads::instance().help();
+                    lock.lock();
+                    if (!helped) break;
+                }
                 job->done.wait(lock, [&] { return job->state == Decoding::State::Done; });
-                if (job->error) std::rethrow_exception(job->error);
+                if (job->error) {
+                    // Thrown anew while `job` holds the thread's error: the decoding thread may
+                    // free its copy as soon as this one lets go.
+                    try {
+                        std::rethrow_exception(job->error);
+                    } catch (const AssetError& e) {
+                        throw AssetError(e.what());
+                    }
+                }
                 keep(std::exchange(job->surface, nullptr), job->opaque);
             }
         }
@@ -294,6 +354,39 @@ bool Picture::decodingAhead() const {
     if (!pending_) return false;
     std::lock_guard lock(pending_->m);
     return pending_->state != Decoding::State::Done;
+}
+
+int decodingThreads() { return DecodeThreads::instance().threads(); }
+
+void sideBySide(const std::function<void()>& work, int helpers) {
+    struct Shared {
+        std::mutex m;
+        std::condition_variable done;
+        int running = 0;
+        bool closed = false;  // the caller's own run ended: copies not started yet do nothing
+    };
+    auto shared = std::make_shared<Shared>();
+    auto copy = [shared, &work] {
+        {
+            std::lock_guard lock(shared->m);
+            if (shared->closed) return false;
+            ++shared->running;
+        }
+        work();
+        {
+            std::lock_guard lock(shared->m);
+            --shared->running;
+        }
+        shared->done.notify_all();
+        return true;
+    };
+    auto& threads = DecodeThreads::instance();
+    helpers = std::min(helpers, threads.threads());
+    if (helpers > 0) threads.queue(copy, helpers, true);
+    work();
+    std::unique_lock lock(shared->m);
+    shared->closed = true;
+    shared->done.wait(lock, [&] { return shared->running == 0; });
 }
 
 bool Picture::decodeAhead() const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,17 @@ SDL_Surface* decodePng(std::string_view bytes, const std::string& file);
 
 /// Whether every pixel of an ARGB8888 surface has full alpha.
 bool opaquePixels(const SDL_Surface* argb);
+
+/// The decoding threads started so far: none before a picture is first decoded ahead, nor in a
+/// build without threads.
+int decodingThreads();
+
+/// Runs `work` on the calling thread and at once on up to `helpers` of the decoding threads too
+/// (ahead of the decodes queued), and returns once every run has: `work` takes its share of what
+/// there is to do itself, and must be safe to run side by side. The decoding threads are only
+/// those pictures decoded ahead already started: with none (a build without threads), `work` runs
+/// here alone.
+void sideBySide(const std::function<void()>& work, int helpers);
 
 /// A picture: its size known from the header when it is named, its pixels (ARGB8888) decoded when
 /// first asked for, on the calling thread, or ahead on one of the decoding threads (a picture asked

@@ -11,6 +11,8 @@
 
 #include "tools/art/rig.h"
 
+struct SDL_Surface;
+
 namespace art::px {
 
 constexpr float kPi = 3.14159265f;
@@ -62,6 +64,10 @@ public:
     void armature(const Json& j, const std::string& animation, float t, float cx, float cy, bool flip = false);
 
 private:
+    /// The 8-bit pixels `save` wrote as a palette picture (bytes: RGB or RGBA), or nullptr when it is
+    /// small or has more than 256 colours.
+    SDL_Surface* palettePicture(const std::vector<uint8_t>& bytes, int bpp) const;
+
     int w_, h_;
     std::vector<Rgba> px_;
 };
