@@ -40,6 +40,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -503,18 +504,24 @@ public:
             return;
         }
         logPath_ = logPath;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, log, 1);
-        posix_spawn_file_actions_adddup2(&actions, log, 2);
         const std::string count = std::to_string(sprites);
         const char* argv[] = {kTestsprite, "--blend", "blend", "--geometry", "720x1280", count.c_str(), nullptr};
-        const int rc = posix_spawn(&pid_, kTestsprite, &actions, nullptr, const_cast<char**>(argv), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
+        // Forked rather than spawned so that it dies with this process, stopped or not.
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(1);
+            dup2(log, 1);
+            dup2(log, 2);
+            execve(kTestsprite, const_cast<char**>(argv), envp.data());
+            _exit(127);
+        }
+        const int forkError = errno;
         close(log);
-        if (rc != 0) {
+        if (pid_ < 0) {
             pid_ = 0;
-            error_ = std::string("cannot start testsprite2: ") + std::strerror(rc);
+            error_ = std::string("cannot start testsprite2: ") + std::strerror(forkError);
             return;
         }
         // Let it start and draw for a while, then stop it.
