@@ -58,6 +58,21 @@ SDL_Rect snap(float x0, float y0, float x1, float y1) {
 
 SDL_Rect snap(const Edges& e) { return snap(e.x0, e.y0, e.x1, e.y1); }
 
+// Narrows a 1:1 copy of `src` onto `dst` to the part of `src` inside `box`, the picture's pixels
+// that are not fully transparent: outside it, blending leaves every pixel as it was, so the frame
+// is the same with less to blend. A scaled copy stays whole (a stretch steps and filters over the
+// whole rectangle). False when nothing of the copy shows.
+bool trimCopy(SDL_Rect& src, SDL_Rect& dst, const SDL_Rect& box) {
+    if (src.w != dst.w || src.h != dst.h) return true;
+    SDL_Rect s;
+    if (!SDL_IntersectRect(&src, &box, &s)) return false;
+    dst = {dst.x + s.x - src.x, dst.y + s.y - src.y, s.w, s.h};
+    src = s;
+    return true;
+}
+
+SDL_Rect coverBox(const PixelCover& c) { return {c.x, c.y, c.w, c.h}; }
+
 struct PixelMap {
     const Viewport& vp;
     Vec2 canvas;
@@ -75,6 +90,7 @@ struct SdlPresenter::PictureTexture {
     SDL_Texture* texture = nullptr;
     bool opaque = false;    // every pixel has full alpha: drawn untinted-alpha, it can skip blending
     bool readable = false;  // a streaming ARGB8888 texture of the software renderer: its pixels lock
+    SDL_Rect box{};         // the pixels that are not fully transparent (see trimCopy)
     uint64_t serial = 0;    // names this texture in the composed cache; never reused
     ~PictureTexture() {
         if (texture) SDL_DestroyTexture(texture);
@@ -109,6 +125,7 @@ struct OpaqueBand {
 struct SdlPresenter::Composed {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    SDL_Rect box{};          // the pixels that are not fully transparent (see trimCopy)
     uint8_t alphaMod = 255;  // a flat translucent colour: opaque pixels drawn at this alpha
     // A translucent look with an opaque inside (a rounded panel): bands of rows, each copied
     // without blending over its opaque run and blended only either side of it.
@@ -294,7 +311,9 @@ SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const 
             t->texture = SDL_CreateTextureFromSurface(renderer_, pixels);
         }
         if (!t->texture) sdlFailure(p->path + ": cannot make a texture");
-        t->opaque = p->opaque();  // found as the pixels were decoded
+        const PixelCover& cover = p->cover();  // found as the pixels were decoded
+        t->opaque = cover.opaque;
+        t->box = coverBox(cover);
         t->serial = ++serials_;
         SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
@@ -471,6 +490,7 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(texture, tint.a);
         c.texture = texture;
+        c.box = {0, 0, w, h};
         c.alphaMod = tint.a;
         c.failed = false;
         c.bytes = bytes;
@@ -526,6 +546,7 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
         }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
         c.texture = texture;
+        c.box = {0, 0, w, h};
         c.opaque = true;
         c.failed = false;
         c.bytes = bytes;
@@ -537,6 +558,8 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     const bool ok = layOut(out);
     const bool opaque = ok && tintPixels(out, tint);
     if (ok && !opaque) c.bands = opaqueBands(out);
+    c.box = {0, 0, w, h};
+    if (ok && !opaque) c.box = coverBox(pixelCover(out));
     SDL_Texture* texture = nullptr;
     if (ok) {
         // An opaque result is kept in the target's own format, so its copy is a plain row copy.
@@ -903,6 +926,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     const SDL_Color tint{byte(c.r), byte(c.g), byte(c.b), a};
 
     PictureTexture* pt = image.picture() ? &texture(image.picture()) : nullptr;
+    if (trim_ && pt && pt->box.w <= 0) return;  // fully transparent: nothing shows
     SDL_Texture* tex = pt ? pt->texture : nullptr;
     if (method == FillMethod::Radial && amount < 1) {
         clearIfPending(false);
@@ -953,26 +977,27 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             SDL_Rect src{0, 0, whole.w, whole.h};
             if (partial) src.w = snap(dst.x0, dst.y0, dst.x0 + dst.w() * amount, dst.y1).w;
             if (src.w <= 0) return;
-            const SDL_Rect d{whole.x, whole.y, src.w, src.h};
+            SDL_Rect d{whole.x, whole.y, src.w, src.h};
             clearIfPending(k->opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                            d.y + d.h >= outputH_);
             if (k->bands.empty() || partial) {
-                ops_->copy(k->texture, &src, d);
+                if (trimmed(src, d, k->box)) ops_->copy(k->texture, &src, d);
                 return;
             }
-            auto copy = [&](SDL_Texture* from, int x0, int y0, int x1, int y1) {
+            // The opaque runs lie inside the box; only the blended sides are trimmed.
+            auto copy = [&](SDL_Texture* from, int x0, int y0, int x1, int y1, bool trim) {
                 if (x1 <= x0 || y1 <= y0) return;
-                const SDL_Rect s{x0, y0, x1 - x0, y1 - y0}, to{whole.x + x0, whole.y + y0, x1 - x0, y1 - y0};
-                ops_->copy(from, &s, to);
+                SDL_Rect s{x0, y0, x1 - x0, y1 - y0}, to{whole.x + x0, whole.y + y0, x1 - x0, y1 - y0};
+                if (!trim || trimmed(s, to, k->box)) ops_->copy(from, &s, to);
             };
             SDL_Texture* runs = k->opaqueTexture ? k->opaqueTexture : k->texture;
             SDL_SetTextureBlendMode(runs, SDL_BLENDMODE_NONE);
-            for (const auto& b : k->bands) copy(runs, b.x0, b.y0, b.x1, b.y1);
+            for (const auto& b : k->bands) copy(runs, b.x0, b.y0, b.x1, b.y1, false);
             SDL_SetTextureBlendMode(k->texture, SDL_BLENDMODE_BLEND);
             for (const auto& b : k->bands) {
                 const bool run = b.x1 > b.x0;
-                if (!b.leftClear) copy(k->texture, 0, b.y0, run ? b.x0 : whole.w, b.y1);
-                if (run && !b.rightClear) copy(k->texture, b.x1, b.y0, whole.w, b.y1);
+                if (!b.leftClear) copy(k->texture, 0, b.y0, run ? b.x0 : whole.w, b.y1, true);
+                if (run && !b.rightClear) copy(k->texture, b.x1, b.y0, whole.w, b.y1, true);
             }
             return;
         }
@@ -992,7 +1017,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
         // it can show: a software stretch costs per pixel of the whole destination.
         if (software_ && int64_t(d.w) * d.h > int64_t(outputW_) * outputH_) cropToVisible(src, d);
         // The texture's state goes with the call (set when the list runs), not onto the texture.
-        if (d.w > 0 && d.h > 0)
+        if (d.w > 0 && d.h > 0 && trimmed(src, d, pt->box))
             ops_->copy(tex, &src, d,
                        uint32_t(tint.r) << 24 | uint32_t(tint.g) << 16 | uint32_t(tint.b) << 8 | tint.a,
                        opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -1020,9 +1045,10 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
-            const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) ops_->copy(tex, &src, d);
+            SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+            SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0 && trimmed(src, d, pt->box))
+                ops_->copy(tex, &src, d);
         }
     if (clipFill) setClip(clip_);
 }
@@ -1037,6 +1063,7 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
     const RawImage::UvRect uv = image.uvRect();
     if (!(uv.w > 0) || !(uv.h > 0)) return;
     const PictureTexture& pt = texture(image.texture());
+    if (trim_ && pt.box.w <= 0) return;  // fully transparent
     SDL_Texture* tex = pt.texture;
     SDL_SetTextureBlendMode(tex, pt.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, byte(c.r), byte(c.g), byte(c.b));
@@ -1061,9 +1088,9 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
             if (u1 <= u0) continue;
             const int sx0 = roundPx((u0 - float(i)) * float(pic.width));
             const int sx1 = roundPx((u1 - float(i)) * float(pic.width));
-            const SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
-            const SDL_Rect d = snap(dstX(u0), dstY(v1), dstX(u1), dstY(v0));
-            if (d.w > 0 && d.h > 0) ops_->copy(tex, &src, d);
+            SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+            SDL_Rect d = snap(dstX(u0), dstY(v1), dstX(u1), dstY(v0));
+            if (d.w > 0 && d.h > 0 && trimmed(src, d, pt.box)) ops_->copy(tex, &src, d);
         }
     }
 }
@@ -1149,6 +1176,16 @@ uint32_t SdlPresenter::pixel(int x, int y) const {
 }
 
 uint64_t SdlPresenter::textRenders() const { return text_->renders(); }
+size_t SdlPresenter::drawCalls() const { return shown_->size(); }
+
+void SdlPresenter::setTrimming(bool on) {
+    trim_ = on;
+    armatures_->setTrimming(on);
+}
+
+bool SdlPresenter::trimmed(SDL_Rect& src, SDL_Rect& dst, const SDL_Rect& box) const {
+    return !trim_ || trimCopy(src, dst, box);
+}
 size_t SdlPresenter::cachedLabels() const { return text_->cached(); }
 
 }  // namespace engine

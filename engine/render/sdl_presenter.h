@@ -85,6 +85,11 @@ public:
     uint64_t textRenders() const;
     /// Labels currently held as textures.
     size_t cachedLabels() const;
+    /// Draw calls in the frame up now.
+    size_t drawCalls() const;
+    /// Whether 1:1 copies of pictures (and of composed looks and armature frames) leave out their
+    /// fully transparent margins (on unless turned off, to compare with whole copies).
+    void setTrimming(bool on);
 
 private:
     struct PictureTexture;
@@ -133,6 +138,8 @@ private:
     void setClip(const PixelClip& clip);
     /// Narrows a copy of `src` onto `dst` to the part of `dst` inside the clip (or the output).
     void cropToVisible(SDL_Rect& src, SDL_Rect& dst) const;
+    /// trimCopy unless trimming is off; false when nothing of the copy shows.
+    bool trimmed(SDL_Rect& src, SDL_Rect& dst, const SDL_Rect& box) const;
 
     Mode mode_;
     std::unique_ptr<SdlWindow> window_;
@@ -144,6 +151,7 @@ private:
     int outputW_ = 0, outputH_ = 0;
     bool clipped_ = false;   // the viewport is smaller than the output
     bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel
+    bool trim_ = true;       // see setTrimming
     bool clearPending_ = false;
     PixelClip clip_;  // the viewport's when letterboxed, narrowed by each RectMask drawn through
     const Node* cover_ = nullptr;  // this frame's: what is drawn before it does not show
