@@ -42,7 +42,12 @@ uint8_t byte(float v) {
     return uint8_t(std::lround(v * 255.0f));
 }
 
-int roundPx(float v) { return int(std::floor(v + 0.5f)); }
+// floor(v + 0.5) as an int, for values an int holds: the conversion truncates, one down below zero.
+int roundPx(float v) {
+    const float x = v + 0.5f;
+    const int i = int(x);
+    return i - int(float(i) > x);
+}
 
 /// A pixel rectangle by its edges (SDL pixels, y down).
 struct Edges {
@@ -64,10 +69,11 @@ SDL_Rect snap(const Edges& e) { return snap(e.x0, e.y0, e.x1, e.y1); }
 // whole rectangle). False when nothing of the copy shows.
 bool trimCopy(SDL_Rect& src, SDL_Rect& dst, const SDL_Rect& box) {
     if (src.w != dst.w || src.h != dst.h) return true;
-    SDL_Rect s;
-    if (!SDL_IntersectRect(&src, &box, &s)) return false;
-    dst = {dst.x + s.x - src.x, dst.y + s.y - src.y, s.w, s.h};
-    src = s;
+    const int x0 = std::max(src.x, box.x), x1 = std::min(src.x + src.w, box.x + box.w);
+    const int y0 = std::max(src.y, box.y), y1 = std::min(src.y + src.h, box.y + box.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    dst = {dst.x + x0 - src.x, dst.y + y0 - src.y, x1 - x0, y1 - y0};
+    src = {x0, y0, x1 - x0, y1 - y0};
     return true;
 }
 
@@ -675,6 +681,7 @@ bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
     // background) hides all drawn before it: that is not drawn, nor its textures made or its labels
     // rendered, until a frame shows it.
     cover_ = nullptr;
+    coverPicture_ = nullptr;  // textures may have come or gone since the last frame
     const auto& roots = scene.roots();
     for (auto it = roots.rbegin(); it != roots.rend() && !cover_; ++it) cover_ = findCover(**it, 1.0f, 0);
     hidden_ = cover_ != nullptr;
@@ -715,11 +722,14 @@ bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
     return !kept;
 }
 
-SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
-    // dynamic_cast walks the class hierarchy, which adds up over every component of every frame;
-    // a component's dynamic type settles its kind, so each type is cast once.
+// dynamic_cast walks the class hierarchy, which adds up over every component of every frame;
+// a component's dynamic type settles its kind, so each type is cast once.
+inline SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
     const std::type_info* type = &typeid(c);
-    if (type == lastType_) return lastKind_;  // runs of nodes alike (sprites, a crowd)
+    return type == lastType_ ? lastKind_ : kindOfType(c, type);  // runs of nodes alike (sprites, a crowd)
+}
+
+SdlPresenter::Kind SdlPresenter::kindOfType(const Component& c, const std::type_info* type) {
     for (const auto& [t, k] : kinds_)
         if (t == type) {
             lastType_ = t;
@@ -771,11 +781,15 @@ const Node* SdlPresenter::findCover(const Node& node, float parentAlpha, int dep
 }
 
 // A whole image at full alpha, a flat colour or a picture known to be opaque, over all the canvas.
-bool SdlPresenter::covers(const Node& node, const Image& image, float alpha) const {
+bool SdlPresenter::covers(const Node& node, const Image& image, float alpha) {
     if (image.fillMethod() != FillMethod::None || byte(image.color().a * alpha) != 255) return false;
     if (const auto& pic = image.picture()) {
-        const auto found = pictures_.find(pic.get());
-        if (found == pictures_.end() || found->second->owner.expired() || !found->second->opaque) return false;
+        if (pic.get() != coverPicture_) {  // runs of sprites share one picture
+            const auto found = pictures_.find(pic.get());
+            coverPicture_ = pic.get();
+            coverOpaque_ = found != pictures_.end() && !found->second->owner.expired() && found->second->opaque;
+        }
+        if (!coverOpaque_) return false;
     }
     const SDL_Rect r = snap(PixelMap{viewport_, canvas_}.edges(node.worldRect()));
     const SDL_Rect area = clipped_ ? SDL_Rect{viewport_.x, viewport_.y, viewport_.w, viewport_.h}

@@ -101,11 +101,12 @@ private:
     enum class Kind : uint8_t { Other, Group, Mask, Image, RawImage, Text, Armature };
     /// What the presenter does with a component, by its dynamic type.
     Kind kindOf(const Component& c);
+    Kind kindOfType(const Component& c, const std::type_info* type);
     void drawNode(const Node& node, float parentAlpha);
     /// The last node drawn, among the tree's top levels, whose image hides everything drawn before
     /// it (see render); nullptr when none does.
     const Node* findCover(const Node& node, float parentAlpha, int depth);
-    bool covers(const Node& node, const Image& image, float alpha) const;
+    bool covers(const Node& node, const Image& image, float alpha);
     void drawImage(const Node& node, const Image& image, float alpha);
     void drawRawImage(const Node& node, const RawImage& image, float alpha);
     void drawText(const Node& node, const Text& text, float alpha);
@@ -162,6 +163,8 @@ private:
     uint64_t serials_ = 0;
     std::vector<std::pair<const std::type_info*, Kind>> kinds_;
     const std::type_info* lastType_ = nullptr;
+    const Picture* coverPicture_ = nullptr;  // the last picture covers() looked up this frame
+    bool coverOpaque_ = false;               // whether its texture is known opaque
     Kind lastKind_ = Kind::Other;
     static constexpr size_t kComposedBudget = size_t(64) << 20;  // bytes
     static constexpr uint64_t kComposedKeepFrames = 120;
