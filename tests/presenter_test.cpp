@@ -70,6 +70,13 @@ protected:
             const uint32_t a = x < 1 || y < 1 || x >= 39 || y >= 19 || d > 6 ? 0 : d > 5 ? 0x80 : 0xFF;
             return a << 24 | uint32_t(x * 6) << 16 | uint32_t(200 - y * 5) << 8 | 0x60u;
         });
+        // Clear margins around its ink (x 5..17, y 3..14), with clear and soft pixels inside too.
+        writePng(dir_ / "margins.png", 24, 20, [](int x, int y) {
+            if (x < 5 || x >= 18 || y < 3 || y >= 15 || (x + y) % 7 == 0) return 0u;
+            const uint32_t a = (x * 37 + y * 11) % 3 == 0 ? 0x50 : 0xFF;
+            return a << 24 | uint32_t(x * 10) << 16 | uint32_t(250 - y * 9) << 8 | uint32_t(x * y);
+        });
+        writePng(dir_ / "clear.png", 8, 8, [](int, int) { return 0x00FFFFFFu; });
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -236,6 +243,88 @@ TEST_F(PresenterTest, ComposedLooksMatchDrawingThemDirectly) {
     bar.node().setActive(false);
     draw();
     EXPECT_EQ(withBar, at(0, -100)) << "the bar still shows its old fill amount";
+}
+
+TEST_F(PresenterTest, TrimmedCopiesDrawTheSamePixelsAsWholeOnes) {
+    // Every kind of copy of a picture with clear margins, over an opaque ground so blending shows,
+    // drawn by a presenter that trims and one that copies whole, frame after frame (the first
+    // frame draws looks directly, later ones compose them).
+    image({0, 0}, {720, 1280}, "halves");
+    image({0, 500}, {24, 20}, "margins");                          // 1:1
+    image({40.5f, 500.5f}, {24, 20}, "margins");                   // 1:1 on half pixels
+    image({-355, 450}, {24, 20}, "margins");                       // partly off the output
+    image({80, 500}, {24, 20}, "margins", {1, 0.5f, 0.8f, 0.6f});  // tinted, translucent
+    image({0, 400}, {60, 50}, "margins");                          // scaled
+    image({-100, 400}, {50, 20}, "margins");                       // scaled one way
+    Image& fill = image({100, 400}, {24, 20}, "margins");
+    fill.setFillMethod(FillMethod::Horizontal);
+    fill.setFillAmount(0.4f);
+    Image& fillScaled = image({200, 400}, {72, 40}, "margins", {0.5f, 1, 1, 1});
+    fillScaled.setFillMethod(FillMethod::Horizontal);
+    fillScaled.setFillAmount(0.7f);
+    Image& nine = image({0, 300}, {90, 70}, "margins");
+    nine.setSliceBorder(6);
+    Image& nineTinted = image({150, 300}, {100, 40}, "margins", {1, 1, 1, 0.7f});
+    nineTinted.setSliceBorder(6);
+    Image& radial = image({-150, 300}, {48, 40}, "margins");
+    radial.setFillMethod(FillMethod::Radial);
+    radial.setFillAmount(0.6f);
+    for (const auto& [pos, uv] : {std::pair{Vec2{0, 200}, RawImage::UvRect{0, 0, 1, 1}},
+                                  std::pair{Vec2{100, 200}, RawImage::UvRect{0.25f, 0.25f, 2, 1.5f}},
+                                  std::pair{Vec2{200, 200}, RawImage::UvRect{-0.5f, 0, 1, 1}}}) {
+        auto& raw = box(pos, {48, 30}).add<RawImage>();
+        raw.setTexture(engine_.resources().picture("margins"));
+        raw.setUvRect(uv);
+    }
+    Node& mask = box({0, 100}, {30, 12});
+    mask.add<RectMask>();
+    image({3, 0}, {24, 20}, "margins", {}, &mask);  // clipped by the mask
+    // An armature's frames, plain and mirrored, on fractional positions (one past the left edge).
+    auto data = parseArmature(nlohmann::json::parse(R"({
+        "size": [100, 60], "animations": {"idle": {"duration": 1}},
+        "parts": [{"name": "body", "shape": "circle", "center": [15, 5], "radius": 20, "fill": "#30C0FF",
+                   "soft": 4},
+                  {"name": "fin", "shape": "polygon", "points": [[-30, 0], [-10, 10], [-10, -10]],
+                   "fill": "#FF804080"}]})"),
+                              "trim-armature");
+    for (const auto& [pos, flip] : {std::pair{Vec2{100.3f, -200.7f}, false}, std::pair{Vec2{-100.6f, -200.2f}, true},
+                                    std::pair{Vec2{-355.6f, -300.5f}, false}}) {
+        Node& n = engine_.scene().create("creature");
+        n.setLocalPosition(pos);
+        auto& arm = n.add<Armature>();
+        arm.setData(data);
+        arm.setFlipX(flip);
+        arm.play("idle", 0);
+    }
+
+    SdlPresenter whole(SdlPresenter::Mode::Offscreen, 720, 1280);
+    whole.setTrimming(false);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        draw();
+        whole.draw(engine_.scene());
+        int differ = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 1280; ++y)
+            for (int x = 0; x < 720; ++x)
+                if (out_.pixel(x, y) != whole.pixel(x, y) && differ++ == 0) firstX = x, firstY = y;
+        EXPECT_EQ(differ, 0) << "first at " << firstX << ", " << firstY;
+    }
+}
+
+TEST_F(PresenterTest, AFullyTransparentPictureIsNotCopied) {
+    image({0, 0}, {720, 1280}, "halves");
+    draw();
+    const size_t ground = out_.drawCalls();
+    for (Vec2 size : {Vec2{8, 8}, Vec2{30, 20}}) {
+        Image& img = image({0, 0}, size, "clear");
+        Image& nine = image({0, 100}, {40, 40}, "clear");
+        nine.setSliceBorder(2);
+        for (int i = 0; i < 3; ++i) draw();
+        EXPECT_EQ(out_.drawCalls(), ground);
+        img.node().destroy();
+        nine.node().destroy();
+        engine_.scene().flushDestroyed();
+    }
 }
 
 TEST_F(PresenterTest, LaterSiblingsAndChildrenDrawOnTop) {

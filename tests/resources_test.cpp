@@ -17,6 +17,7 @@
 
 #include "engine/core/asset_error.h"
 #include "engine/render/armature.h"
+#include "engine/resources/picture.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
@@ -541,6 +542,36 @@ TEST_F(ResourcesTest, DataTextAndSoundFilesBeyondTheirCapsAreRefusedUnread) {
         const std::string message = errorOf(c.load);
         EXPECT_NE(message.find(c.file), std::string::npos) << message;
         EXPECT_NE(message.find(c.mention), std::string::npos) << message;
+    }
+}
+
+
+TEST(PixelCover, IsTheRectangleOfPixelsThatAreNotFullyTransparent) {
+    // 7 × 5 pixels: '.' clear, 'o' opaque, 's' faintly soft (alpha 1).
+    struct Case {
+        std::vector<std::string> rows;
+        engine::PixelCover expected;
+    };
+    const std::vector<Case> cases = {
+        {{"ooooooo", "ooooooo", "ooooooo", "ooooooo", "ooooooo"}, {0, 0, 7, 5, true}},
+        {{".......", ".......", ".......", ".......", "......."}, {0, 0, 0, 0, false}},
+        {{".......", "..oo...", "..o.s..", ".......", "......."}, {2, 1, 3, 2, false}},
+        {{"s......", ".......", ".......", ".......", "......s"}, {0, 0, 7, 5, false}},
+        {{".......", ".......", ".......", ".......", "......o"}, {6, 4, 1, 1, false}},
+        {{".......", "s......", ".......", "...o...", "......."}, {0, 1, 4, 3, false}},
+        {{"ooooooo", "ooooooo", "oooosoo", "ooooooo", "ooooooo"}, {0, 0, 7, 5, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows[1] + "/" + c.rows[2] + "/" + c.rows[3]);
+        std::vector<uint32_t> px(8 * 5, 0xFF00FF00u);  // a wider pitch: the row's tail is not read
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const char ch = c.rows[size_t(y)][size_t(x)];
+                px[size_t(y) * 8 + size_t(x)] = ch == 'o' ? 0xFF336699u : ch == 's' ? 0x01FFFFFFu : 0x00FFFFFFu;
+            }
+        const engine::PixelCover got = engine::pixelCover(px.data(), 7, 5, 8 * 4);
+        EXPECT_EQ(std::vector<int>({got.x, got.y, got.w, got.h, int(got.opaque)}),
+                  std::vector<int>({c.expected.x, c.expected.y, c.expected.w, c.expected.h, int(c.expected.opaque)}));
     }
 }
 

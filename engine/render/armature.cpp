@@ -10,6 +10,7 @@
 #include "engine/core/asset_error.h"
 #include "engine/render/draw_list.h"
 #include "engine/resources/fields.h"
+#include "engine/resources/picture.h"
 
 namespace engine {
 
@@ -902,11 +903,12 @@ ArmatureRenderer::Frame* ArmatureRenderer::frame(const ArmatureData& data, int a
     SDL_UpdateTexture(texture, nullptr, pixels_.data(), w * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, software_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const PixelCover cover = pixelCover(pixels_.data(), w, h, w * 4);
     if (pixels_.capacity() > size_t(1) << 20) pixels_ = {};  // a big bake's buffer is not kept
 
     ++bakes_;
     Frame& f = cache_[key];
-    f = Frame{texture, w, h, scale, clock_, 255};
+    f = Frame{texture, w, h, scale, clock_, 255, cover.x, cover.y, cover.w, cover.h};
     bytes_ += size_t(w) * size_t(h) * 4;
     if (bytes_ > budget_) {
         evict();
@@ -958,7 +960,14 @@ void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation
         SDL_SetTextureAlphaMod(f->texture, a8);
         f->alphaMod = a8;
     }
-    if (list_) {
+    if (list_ && software_ && trim_ && k == 1 && !(flipX && !mirrored)) {
+        // A 1:1 copy lands where the software renderer truncates its position to (it has no
+        // viewport offset or scale here); the part that shows is copied there alone.
+        if (f->bw <= 0) return;
+        const SDL_Rect src{f->bx, f->by, f->bw, f->bh};
+        const SDL_Rect to{int(dst.x) + f->bx, int(dst.y) + f->by, f->bw, f->bh};
+        list_->copy(f->texture, &src, to);
+    } else if (list_) {
         list_->copy(f->texture, dst, flipX && !mirrored);
     } else if (flipX && !mirrored) {
         SDL_RenderCopyExF(renderer_, f->texture, nullptr, &dst, 0, nullptr, SDL_FLIP_HORIZONTAL);

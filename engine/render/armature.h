@@ -152,6 +152,9 @@ public:
     /// Records the copies into `list` (run by its owner before the frame ends) instead of drawing
     /// them at once; null draws at once.
     void setDrawList(DrawList* list) { list_ = list; }
+    /// Whether a software renderer's 1:1 copies leave out a frame's fully transparent margins (on
+    /// unless turned off, to compare with whole copies).
+    void setTrimming(bool on) { trim_ = on; }
 
 private:
     struct Frame {
@@ -160,6 +163,7 @@ private:
         float scale = 1;  // pixels per unit the frame was baked at
         uint64_t lastUse = 0;
         uint8_t alphaMod = 255;
+        int bx = 0, by = 0, bw = 0, bh = 0;  // the pixels that are not fully transparent
     };
     /// The cached frame at 2^(step / kStepsPerOctave) pixels per unit; baked when missing and `bake`.
     Frame* frame(const ArmatureData& data, int anim, int index, int step, bool mirrored, bool bake);
@@ -169,6 +173,7 @@ private:
 
     SDL_Renderer* renderer_;
     bool software_ = false;
+    bool trim_ = true;
     std::unordered_map<uint64_t, Frame> cache_;
     size_t bytes_ = 0;
     size_t budget_ = size_t(256) << 20;

@@ -42,7 +42,12 @@ uint8_t byte(float v) {
     return uint8_t(std::lround(v * 255.0f));
 }
 
-int roundPx(float v) { return int(std::floor(v + 0.5f)); }
+// floor(v + 0.5) as an int, for values an int holds: the conversion truncates, one down below zero.
+int roundPx(float v) {
+    const float x = v + 0.5f;
+    const int i = int(x);
+    return i - int(float(i) > x);
+}
 
 /// A pixel rectangle by its edges (SDL pixels, y down).
 struct Edges {
@@ -57,6 +62,22 @@ SDL_Rect snap(float x0, float y0, float x1, float y1) {
 }
 
 SDL_Rect snap(const Edges& e) { return snap(e.x0, e.y0, e.x1, e.y1); }
+
+// Narrows a 1:1 copy of `src` onto `dst` to the part of `src` inside `box`, the picture's pixels
+// that are not fully transparent: outside it, blending leaves every pixel as it was, so the frame
+// is the same with less to blend. A scaled copy stays whole (a stretch steps and filters over the
+// whole rectangle). False when nothing of the copy shows.
+bool trimCopy(SDL_Rect& src, SDL_Rect& dst, const SDL_Rect& box) {
+    if (src.w != dst.w || src.h != dst.h) return true;
+    const int x0 = std::max(src.x, box.x), x1 = std::min(src.x + src.w, box.x + box.w);
+    const int y0 = std::max(src.y, box.y), y1 = std::min(src.y + src.h, box.y + box.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    dst = {dst.x + x0 - src.x, dst.y + y0 - src.y, x1 - x0, y1 - y0};
+    src = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+SDL_Rect coverBox(const PixelCover& c) { return {c.x, c.y, c.w, c.h}; }
 
 struct PixelMap {
     const Viewport& vp;
@@ -75,6 +96,7 @@ struct SdlPresenter::PictureTexture {
     SDL_Texture* texture = nullptr;
     bool opaque = false;    // every pixel has full alpha: drawn untinted-alpha, it can skip blending
     bool readable = false;  // a streaming ARGB8888 texture of the software renderer: its pixels lock
+    SDL_Rect box{};         // the pixels that are not fully transparent (see trimCopy)
     uint64_t serial = 0;    // names this texture in the composed cache; never reused
     ~PictureTexture() {
         if (texture) SDL_DestroyTexture(texture);
@@ -109,6 +131,7 @@ struct OpaqueBand {
 struct SdlPresenter::Composed {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    SDL_Rect box{};          // the pixels that are not fully transparent (see trimCopy)
     uint8_t alphaMod = 255;  // a flat translucent colour: opaque pixels drawn at this alpha
     // A translucent look with an opaque inside (a rounded panel): bands of rows, each copied
     // without blending over its opaque run and blended only either side of it.
@@ -294,7 +317,9 @@ SdlPresenter::PictureTexture& SdlPresenter::texture(const std::shared_ptr<const 
             t->texture = SDL_CreateTextureFromSurface(renderer_, pixels);
         }
         if (!t->texture) sdlFailure(p->path + ": cannot make a texture");
-        t->opaque = p->opaque();  // found as the pixels were decoded
+        const PixelCover& cover = p->cover();  // found as the pixels were decoded
+        t->opaque = cover.opaque;
+        t->box = coverBox(cover);
         t->serial = ++serials_;
         SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t->texture, SDL_ScaleModeLinear);
@@ -471,6 +496,7 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureAlphaMod(texture, tint.a);
         c.texture = texture;
+        c.box = {0, 0, w, h};
         c.alphaMod = tint.a;
         c.failed = false;
         c.bytes = bytes;
@@ -526,6 +552,7 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
         }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
         c.texture = texture;
+        c.box = {0, 0, w, h};
         c.opaque = true;
         c.failed = false;
         c.bytes = bytes;
@@ -537,6 +564,8 @@ const SdlPresenter::Composed* SdlPresenter::composed(const PictureTexture* pt, c
     const bool ok = layOut(out);
     const bool opaque = ok && tintPixels(out, tint);
     if (ok && !opaque) c.bands = opaqueBands(out);
+    c.box = {0, 0, w, h};
+    if (ok && !opaque) c.box = coverBox(pixelCover(out));
     SDL_Texture* texture = nullptr;
     if (ok) {
         // An opaque result is kept in the target's own format, so its copy is a plain row copy.
@@ -652,6 +681,7 @@ bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
     // background) hides all drawn before it: that is not drawn, nor its textures made or its labels
     // rendered, until a frame shows it.
     cover_ = nullptr;
+    coverPicture_ = nullptr;  // textures may have come or gone since the last frame
     const auto& roots = scene.roots();
     for (auto it = roots.rbegin(); it != roots.rend() && !cover_; ++it) cover_ = findCover(**it, 1.0f, 0);
     hidden_ = cover_ != nullptr;
@@ -692,11 +722,14 @@ bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
     return !kept;
 }
 
-SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
-    // dynamic_cast walks the class hierarchy, which adds up over every component of every frame;
-    // a component's dynamic type settles its kind, so each type is cast once.
+// dynamic_cast walks the class hierarchy, which adds up over every component of every frame;
+// a component's dynamic type settles its kind, so each type is cast once.
+inline SdlPresenter::Kind SdlPresenter::kindOf(const Component& c) {
     const std::type_info* type = &typeid(c);
-    if (type == lastType_) return lastKind_;  // runs of nodes alike (sprites, a crowd)
+    return type == lastType_ ? lastKind_ : kindOfType(c, type);  // runs of nodes alike (sprites, a crowd)
+}
+
+SdlPresenter::Kind SdlPresenter::kindOfType(const Component& c, const std::type_info* type) {
     for (const auto& [t, k] : kinds_)
         if (t == type) {
             lastType_ = t;
@@ -748,11 +781,15 @@ const Node* SdlPresenter::findCover(const Node& node, float parentAlpha, int dep
 }
 
 // A whole image at full alpha, a flat colour or a picture known to be opaque, over all the canvas.
-bool SdlPresenter::covers(const Node& node, const Image& image, float alpha) const {
+bool SdlPresenter::covers(const Node& node, const Image& image, float alpha) {
     if (image.fillMethod() != FillMethod::None || byte(image.color().a * alpha) != 255) return false;
     if (const auto& pic = image.picture()) {
-        const auto found = pictures_.find(pic.get());
-        if (found == pictures_.end() || found->second->owner.expired() || !found->second->opaque) return false;
+        if (pic.get() != coverPicture_) {  // runs of sprites share one picture
+            const auto found = pictures_.find(pic.get());
+            coverPicture_ = pic.get();
+            coverOpaque_ = found != pictures_.end() && !found->second->owner.expired() && found->second->opaque;
+        }
+        if (!coverOpaque_) return false;
     }
     const SDL_Rect r = snap(PixelMap{viewport_, canvas_}.edges(node.worldRect()));
     const SDL_Rect area = clipped_ ? SDL_Rect{viewport_.x, viewport_.y, viewport_.w, viewport_.h}
@@ -903,6 +940,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     const SDL_Color tint{byte(c.r), byte(c.g), byte(c.b), a};
 
     PictureTexture* pt = image.picture() ? &texture(image.picture()) : nullptr;
+    if (trim_ && pt && pt->box.w <= 0) return;  // fully transparent: nothing shows
     SDL_Texture* tex = pt ? pt->texture : nullptr;
     if (method == FillMethod::Radial && amount < 1) {
         clearIfPending(false);
@@ -953,26 +991,27 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
             SDL_Rect src{0, 0, whole.w, whole.h};
             if (partial) src.w = snap(dst.x0, dst.y0, dst.x0 + dst.w() * amount, dst.y1).w;
             if (src.w <= 0) return;
-            const SDL_Rect d{whole.x, whole.y, src.w, src.h};
+            SDL_Rect d{whole.x, whole.y, src.w, src.h};
             clearIfPending(k->opaque && !clipped_ && d.x <= 0 && d.y <= 0 && d.x + d.w >= outputW_ &&
                            d.y + d.h >= outputH_);
             if (k->bands.empty() || partial) {
-                ops_->copy(k->texture, &src, d);
+                if (trimmed(src, d, k->box)) ops_->copy(k->texture, &src, d);
                 return;
             }
-            auto copy = [&](SDL_Texture* from, int x0, int y0, int x1, int y1) {
+            // The opaque runs lie inside the box; only the blended sides are trimmed.
+            auto copy = [&](SDL_Texture* from, int x0, int y0, int x1, int y1, bool trim) {
                 if (x1 <= x0 || y1 <= y0) return;
-                const SDL_Rect s{x0, y0, x1 - x0, y1 - y0}, to{whole.x + x0, whole.y + y0, x1 - x0, y1 - y0};
-                ops_->copy(from, &s, to);
+                SDL_Rect s{x0, y0, x1 - x0, y1 - y0}, to{whole.x + x0, whole.y + y0, x1 - x0, y1 - y0};
+                if (!trim || trimmed(s, to, k->box)) ops_->copy(from, &s, to);
             };
             SDL_Texture* runs = k->opaqueTexture ? k->opaqueTexture : k->texture;
             SDL_SetTextureBlendMode(runs, SDL_BLENDMODE_NONE);
-            for (const auto& b : k->bands) copy(runs, b.x0, b.y0, b.x1, b.y1);
+            for (const auto& b : k->bands) copy(runs, b.x0, b.y0, b.x1, b.y1, false);
             SDL_SetTextureBlendMode(k->texture, SDL_BLENDMODE_BLEND);
             for (const auto& b : k->bands) {
                 const bool run = b.x1 > b.x0;
-                if (!b.leftClear) copy(k->texture, 0, b.y0, run ? b.x0 : whole.w, b.y1);
-                if (run && !b.rightClear) copy(k->texture, b.x1, b.y0, whole.w, b.y1);
+                if (!b.leftClear) copy(k->texture, 0, b.y0, run ? b.x0 : whole.w, b.y1, true);
+                if (run && !b.rightClear) copy(k->texture, b.x1, b.y0, whole.w, b.y1, true);
             }
             return;
         }
@@ -992,7 +1031,7 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
         // it can show: a software stretch costs per pixel of the whole destination.
         if (software_ && int64_t(d.w) * d.h > int64_t(outputW_) * outputH_) cropToVisible(src, d);
         // The texture's state goes with the call (set when the list runs), not onto the texture.
-        if (d.w > 0 && d.h > 0)
+        if (d.w > 0 && d.h > 0 && trimmed(src, d, pt->box))
             ops_->copy(tex, &src, d,
                        uint32_t(tint.r) << 24 | uint32_t(tint.g) << 16 | uint32_t(tint.b) << 8 | tint.a,
                        opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -1020,9 +1059,10 @@ void SdlPresenter::drawImage(const Node& node, const Image& image, float alpha) 
     }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
-            const SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
-            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0) ops_->copy(tex, &src, d);
+            SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+            SDL_Rect d = snap(xs[i], ys[j], xs[i + 1], ys[j + 1]);
+            if (src.w > 0 && src.h > 0 && d.w > 0 && d.h > 0 && trimmed(src, d, pt->box))
+                ops_->copy(tex, &src, d);
         }
     if (clipFill) setClip(clip_);
 }
@@ -1037,6 +1077,7 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
     const RawImage::UvRect uv = image.uvRect();
     if (!(uv.w > 0) || !(uv.h > 0)) return;
     const PictureTexture& pt = texture(image.texture());
+    if (trim_ && pt.box.w <= 0) return;  // fully transparent
     SDL_Texture* tex = pt.texture;
     SDL_SetTextureBlendMode(tex, pt.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(tex, byte(c.r), byte(c.g), byte(c.b));
@@ -1061,9 +1102,9 @@ void SdlPresenter::drawRawImage(const Node& node, const RawImage& image, float a
             if (u1 <= u0) continue;
             const int sx0 = roundPx((u0 - float(i)) * float(pic.width));
             const int sx1 = roundPx((u1 - float(i)) * float(pic.width));
-            const SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
-            const SDL_Rect d = snap(dstX(u0), dstY(v1), dstX(u1), dstY(v0));
-            if (d.w > 0 && d.h > 0) ops_->copy(tex, &src, d);
+            SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+            SDL_Rect d = snap(dstX(u0), dstY(v1), dstX(u1), dstY(v0));
+            if (d.w > 0 && d.h > 0 && trimmed(src, d, pt.box)) ops_->copy(tex, &src, d);
         }
     }
 }
@@ -1149,6 +1190,16 @@ uint32_t SdlPresenter::pixel(int x, int y) const {
 }
 
 uint64_t SdlPresenter::textRenders() const { return text_->renders(); }
+size_t SdlPresenter::drawCalls() const { return shown_->size(); }
+
+void SdlPresenter::setTrimming(bool on) {
+    trim_ = on;
+    armatures_->setTrimming(on);
+}
+
+bool SdlPresenter::trimmed(SDL_Rect& src, SDL_Rect& dst, const SDL_Rect& box) const {
+    return !trim_ || trimCopy(src, dst, box);
+}
 size_t SdlPresenter::cachedLabels() const { return text_->cached(); }
 
 }  // namespace engine

@@ -85,6 +85,11 @@ public:
     uint64_t textRenders() const;
     /// Labels currently held as textures.
     size_t cachedLabels() const;
+    /// Draw calls in the frame up now.
+    size_t drawCalls() const;
+    /// Whether 1:1 copies of pictures (and of composed looks and armature frames) leave out their
+    /// fully transparent margins (on unless turned off, to compare with whole copies).
+    void setTrimming(bool on);
 
 private:
     struct PictureTexture;
@@ -96,11 +101,12 @@ private:
     enum class Kind : uint8_t { Other, Group, Mask, Image, RawImage, Text, Armature };
     /// What the presenter does with a component, by its dynamic type.
     Kind kindOf(const Component& c);
+    Kind kindOfType(const Component& c, const std::type_info* type);
     void drawNode(const Node& node, float parentAlpha);
     /// The last node drawn, among the tree's top levels, whose image hides everything drawn before
     /// it (see render); nullptr when none does.
     const Node* findCover(const Node& node, float parentAlpha, int depth);
-    bool covers(const Node& node, const Image& image, float alpha) const;
+    bool covers(const Node& node, const Image& image, float alpha);
     void drawImage(const Node& node, const Image& image, float alpha);
     void drawRawImage(const Node& node, const RawImage& image, float alpha);
     void drawText(const Node& node, const Text& text, float alpha);
@@ -133,6 +139,8 @@ private:
     void setClip(const PixelClip& clip);
     /// Narrows a copy of `src` onto `dst` to the part of `dst` inside the clip (or the output).
     void cropToVisible(SDL_Rect& src, SDL_Rect& dst) const;
+    /// trimCopy unless trimming is off; false when nothing of the copy shows.
+    bool trimmed(SDL_Rect& src, SDL_Rect& dst, const SDL_Rect& box) const;
 
     Mode mode_;
     std::unique_ptr<SdlWindow> window_;
@@ -144,6 +152,7 @@ private:
     int outputW_ = 0, outputH_ = 0;
     bool clipped_ = false;   // the viewport is smaller than the output
     bool software_ = false;  // the renderer draws on the CPU: stretches and blends cost per pixel
+    bool trim_ = true;       // see setTrimming
     bool clearPending_ = false;
     PixelClip clip_;  // the viewport's when letterboxed, narrowed by each RectMask drawn through
     const Node* cover_ = nullptr;  // this frame's: what is drawn before it does not show
@@ -154,6 +163,8 @@ private:
     uint64_t serials_ = 0;
     std::vector<std::pair<const std::type_info*, Kind>> kinds_;
     const std::type_info* lastType_ = nullptr;
+    const Picture* coverPicture_ = nullptr;  // the last picture covers() looked up this frame
+    bool coverOpaque_ = false;               // whether its texture is known opaque
     Kind lastKind_ = Kind::Other;
     static constexpr size_t kComposedBudget = size_t(64) << 20;  // bytes
     static constexpr uint64_t kComposedKeepFrames = 120;

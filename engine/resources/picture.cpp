@@ -58,7 +58,7 @@ struct Picture::Decoding {
     std::condition_variable done;
     State state = State::Queued;  // under m, as are the results
     SDL_Surface* surface = nullptr;
-    bool opaque = false;
+    PixelCover cover;
     std::exception_ptr error;
 };
 
@@ -152,18 +152,18 @@ private:
             job.state = Picture::Decoding::State::Running;
         }
         SDL_Surface* surface = nullptr;
-        bool opaque = false;
+        PixelCover cover;
         std::exception_ptr error;
         try {
             surface = decodeFile(job.file);
-            opaque = opaquePixels(surface);
+            cover = pixelCover(surface);
         } catch (...) {
             error = std::current_exception();
         }
         {
             std::lock_guard lock(job.m);
             job.surface = surface;
-            job.opaque = opaque;
+            job.cover = cover;
             job.error = error;
             job.state = Picture::Decoding::State::Done;
         }
@@ -195,14 +195,48 @@ private:
 
 }  // namespace
 
-bool opaquePixels(const SDL_Surface* s) {
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                          size_t(y) * size_t(s->pitch));
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] >> 24) != 0xFF) return false;
+PixelCover pixelCover(const SDL_Surface* s) { return pixelCover(s->pixels, s->w, s->h, s->pitch); }
+
+PixelCover pixelCover(const void* pixels, int w, int h, int pitch) {
+    auto row = [&](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + size_t(y) * size_t(pitch));
+    };
+    bool opaque = w > 0 && h > 0;
+    for (int y = 0; y < h && opaque; ++y) {
+        const Uint32* r = row(y);
+        for (int x = 0; x < w; ++x)
+            if ((r[x] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
     }
-    return true;
+    if (opaque) return {0, 0, w, h, true};
+    // Only the clear margins are read whole: each row inside stops at its first and last ink.
+    auto clearRow = [&](int y) {
+        const Uint32* r = row(y);
+        for (int x = 0; x < w; ++x)
+            if (r[x] >> 24) return false;
+        return true;
+    };
+    int y0 = 0, y1 = h;
+    while (y0 < h && clearRow(y0)) ++y0;
+    if (y0 == h) return {};
+    while (clearRow(y1 - 1)) --y1;
+    int x0 = w, x1 = 0;
+    for (int y = y0; y < y1; ++y) {
+        const Uint32* r = row(y);
+        for (int x = 0; x < x0; ++x)
+            if (r[x] >> 24) {
+                x0 = x;
+                break;
+            }
+        for (int x = w - 1; x >= x1; --x)
+            if (r[x] >> 24) {
+                x1 = x + 1;
+                break;
+            }
+    }
+    return {x0, y0, x1 - x0, y1 - y0, false};
 }
 
 PngHeader readPngHeader(std::string_view bytes, const std::string& file) {
@@ -276,9 +310,10 @@ Picture::~Picture() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
-void Picture::keep(SDL_Surface* decoded, bool opaque) const {
+void Picture::keep(SDL_Surface* decoded, const PixelCover& cover) const {
     surface_ = decoded;
-    opaque_ = opaque ? 1 : 0;
+    cover_ = cover;
+    covered_ = true;
 }
 
 SDL_Surface* Picture::pixels() const {
@@ -311,12 +346,12 @@ SDL_Surface* Picture::pixels() const {
                         throw AssetError(e.what());
                     }
                 }
-                keep(std::exchange(job->surface, nullptr), job->opaque);
+                keep(std::exchange(job->surface, nullptr), job->cover);
             }
         }
         if (mine) {
             SDL_Surface* decoded = decodeFile(file_);
-            keep(decoded, opaquePixels(decoded));
+            keep(decoded, pixelCover(decoded));
         }
     } catch (const AssetError& e) {
         throw AssetError(e.what() + named(usedBy_));
@@ -339,9 +374,12 @@ void Picture::releasePixels() const {
     released_ = true;
 }
 
-bool Picture::opaque() const {
-    if (opaque_ < 0) opaque_ = opaquePixels(pixels()) ? 1 : 0;
-    return opaque_ == 1;
+const PixelCover& Picture::cover() const {
+    if (!covered_) {
+        cover_ = pixelCover(pixels());
+        covered_ = true;
+    }
+    return cover_;
 }
 
 bool Picture::decodedAhead() const {

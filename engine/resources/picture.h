@@ -36,8 +36,15 @@ PngHeader readPngHeader(std::string_view bytes, const std::string& file);
 /// an AssetError names `file`. Safe on any thread.
 SDL_Surface* decodePng(std::string_view bytes, const std::string& file);
 
-/// Whether every pixel of an ARGB8888 surface has full alpha.
-bool opaquePixels(const SDL_Surface* argb);
+/// What of an ARGB8888 surface shows: the smallest rectangle holding every pixel whose alpha is
+/// not zero (w = h = 0 when there is none), and whether every pixel has full alpha.
+struct PixelCover {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool opaque = false;
+};
+PixelCover pixelCover(const SDL_Surface* argb);
+/// The same of `w` × `h` ARGB8888 pixels whose rows start `pitch` bytes apart.
+PixelCover pixelCover(const void* pixels, int w, int h, int pitch);
 
 /// The decoding threads started so far: none before a picture is first decoded ahead, nor in a
 /// build without threads.
@@ -74,7 +81,9 @@ public:
     bool hasPixels() const { return surface_ || pending_; }
     /// Whether every pixel has full alpha, as found when the pixels were decoded (on the decoding
     /// thread when decoded ahead); decodes them first if they never were.
-    bool opaque() const;
+    bool opaque() const { return cover().opaque; }
+    /// The rectangle of pixels that are not fully transparent, and opaque(), found alike.
+    const PixelCover& cover() const;
     /// Frees the decoded pixels (a texture holds them now); the next pixels() decodes again.
     void releasePixels() const;
     /// Whether a decode queued ahead has finished and its pixels wait to be taken (never waits; false
@@ -90,14 +99,15 @@ public:
 
 private:
     Picture() = default;
-    void keep(SDL_Surface* decoded, bool opaque) const;
+    void keep(SDL_Surface* decoded, const PixelCover& cover) const;
 
     std::filesystem::path file_;  // empty: made from pixels, nothing to decode again
     std::string usedBy_;
     mutable SDL_Surface* surface_ = nullptr;
     mutable std::shared_ptr<Decoding> pending_;
     mutable bool released_ = false;  // the pixels went to a texture once
-    mutable int opaque_ = -1;        // -1: not yet known
+    mutable bool covered_ = false;   // cover_ is known
+    mutable PixelCover cover_;
 };
 
 }  // namespace engine
