@@ -41,6 +41,8 @@ void ObjColl::Init() {
         throw engine::AssetError("creature model '" + root.name() +
                                  "': the first child must hold the body's Armature");
     TrmCanvas = &part(root, "Canvas", root);
+    // Every grade stays readable in a crowd: the labels draw above all the field's bodies.
+    TrmCanvas->setDrawOrder(engine::DrawOrder::AfterLayer);
     LvText = part(*TrmCanvas, "LV", root).get<engine::Text>();
     if (!LvText) throw engine::AssetError("creature model '" + root.name() + "': \"LV\" has no Text");
     LvText->setColorDeferred(true);  // shown or not as the crowd's labels settle (SceneManager)

@@ -30,6 +30,7 @@ void SceneManager::Init() {
     if (!ObjTransform || !PropsTransform || !SceneTransform->find("Plane"))
         throw engine::AssetError(
             "Prefabs/UI/GlobalCanvasGroup: the Scene layer needs children \"Obj\", \"Props\" and \"Plane\"");
+    ObjTransform->setDrawOrder(engine::DrawOrder::Layer);  // the creatures' labels over all of them
     ObjectPool::Instance().Init();
 }
 

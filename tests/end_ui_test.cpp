@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "ads/fire_base_analytics_provider.h"
 #include "ads/max_sdk.h"
 #include "ads/platform/analytics_client.h"
+#include "engine/render/sdl_presenter.h"
 #include "gameplay/player_script.h"
 #include "gameplay/scene_manager.h"
 #include "shell/audio_manager.h"
@@ -296,6 +298,55 @@ TEST_F(EndTest, TopModeTheFirstRecycledRowGetsTheEntryTwoAboveTheTopRow) {
     }
     EXPECT_GT(checked, 0);
 }
+
+// A fresh install's standing (2231) gives the board its largest ranks, four digits (2233 at most:
+// a stored rank only falls). Drawn, every rank's white ink keeps clear of its box's edges, whose
+// left one is near the row's, in either language.
+class EndRankFit : public EndTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(EndRankFit, TheLargestRanksFitTheirBoxes) {
+    eng().platform().setLanguageName(GetParam());
+    EndUI& e = openAfter(100, 2231, 0);
+    frames(2);
+    EXPECT_EQ(e.PlayerRow()->NameLabel()->text(), std::string(GetParam()) == "English" ? "You" : "你");
+    engine::SdlPresenter out(engine::SdlPresenter::Mode::Offscreen, 720, 1280);
+    out.attach(eng());
+    out.draw(eng().scene());
+    const engine::Viewport& vp = out.viewport();
+    const engine::Vec2 canvas = eng().platform().canvasSize();
+    auto px = [&](float wx) { return int(std::lround(float(vp.x) + (wx + canvas.x * 0.5f) * vp.scale)); };
+    auto py = [&](float wy) { return int(std::lround(float(vp.y) + (canvas.y * 0.5f - wy) * vp.scale)); };
+    const engine::WorldRect view = child("ScrollView/Viewport").worldRect();
+    int checked = 0, largest = 0;
+    for (engine::Node* row : e.Content->children()) {
+        const engine::Text* rank = row->get<RankItem>()->RankLabel();
+        const engine::WorldRect box = rank->node().worldRect();
+        if (box.min.y < view.min.y || box.min.y + box.size.y > view.min.y + view.size.y)
+            continue;  // scrolled out
+        SCOPED_TRACE(row->name() + " " + rank->text());
+        largest = std::max(largest, std::stoi(rank->text()));
+        const int x0 = px(box.min.x), x1 = px(box.min.x + box.size.x);
+        const int flag = px(row->find("NationImage")->worldRect().min.x);
+        int lo = 10000, hi = -1;
+        for (int y = py(box.min.y + box.size.y); y < py(box.min.y); ++y)
+            for (int x = px(row->worldRect().min.x); x < flag; ++x) {
+                const uint32_t p = out.pixel(x, y);
+                if ((p >> 16 & 255) >= 245 && (p >> 8 & 255) >= 245 && (p & 255) >= 245) {
+                    lo = std::min(lo, x);
+                    hi = std::max(hi, x);
+                }
+            }
+        ASSERT_GE(hi, 0) << "no ink";
+        constexpr int kMargin = 6;  // twice the outline
+        EXPECT_GE(lo, x0 + kMargin);
+        EXPECT_LE(hi, x1 - kMargin);
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+    EXPECT_EQ(largest, 2233);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, EndRankFit, testing::Values("English", "ChineseSimplified"));
 
 // --- The climb ----------------------------------------------------------------------------------
 

@@ -338,6 +338,73 @@ TEST_F(PresenterTest, LaterSiblingsAndChildrenDrawOnTop) {
     EXPECT_EQ(at(-40, 0) & 0xFFFFFF, 0xFF0000u);
 }
 
+TEST_F(PresenterTest, AfterLayerSubtreesDrawAboveTheRestOfTheirLayer) {
+    // A crowd: red, blue and yellow bodies 60 apart, each with a green label whose right end the
+    // next body overlaps; a white HUD band after the crowd over the last label's right half.
+    Node& field = box({0, 0}, {720, 1280});
+    std::vector<Node*> roots, labels;
+    const Color bodies[] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        Node& root = box({float(i) * 60, 0}, {100, 100}, &field);
+        root.add<Image>().setColor(bodies[i]);
+        Node& canvas = box({0, 40}, {40, 20}, &root);
+        image({0, 0}, {40, 20}, nullptr, {0, 1, 0, 1}, &canvas);
+        roots.push_back(&root);
+        labels.push_back(&canvas);
+    }
+    image({150, 40}, {60, 20}, nullptr, {1, 1, 1, 1});
+    auto labelEnd = [&](int i) { return at(float(i) * 60 + 15, 40) & 0xFFFFFF; };
+
+    draw();
+    EXPECT_EQ(labelEnd(0), 0x0000FFu) << "unmarked, the next body covers the label";
+    EXPECT_EQ(labelEnd(1), 0xFFFF00u);
+
+    // Marked, every label shows over every body; the rest keeps its order, the HUD stays on top.
+    field.setDrawOrder(DrawOrder::Layer);
+    for (Node* l : labels) l->setDrawOrder(DrawOrder::AfterLayer);
+    draw();
+    EXPECT_EQ(labelEnd(0), 0x00FF00u);
+    EXPECT_EQ(labelEnd(1), 0x00FF00u);
+    EXPECT_EQ(at(110, 40) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(labelEnd(2), 0xFFFFFFu) << "the HUD, after the layer, is above its labels";
+    EXPECT_EQ(at(45, 0) & 0xFFFFFF, 0x0000FFu) << "the bodies keep their order";
+    EXPECT_EQ(at(100, 0) & 0xFFFFFF, 0xFFFF00u);
+
+    // A label has its creature's alpha and visibility: hidden or faded with it.
+    struct Case {
+        float alpha;
+        bool active;
+        uint32_t expected;  // at the first label's end, over the blue body
+    };
+    for (Case c : {Case{0, true, 0x0000FFu}, Case{1, false, 0x0000FFu}, Case{0.5f, true, 0x008080u}}) {
+        SCOPED_TRACE(testing::Message() << c.alpha << (c.active ? " active" : " inactive"));
+        auto& group = roots[0]->add<CanvasGroup>();
+        group.setAlpha(c.alpha);
+        roots[0]->setActive(c.active);
+        draw();
+        const Rgb p = rgb(labelEnd(0)), e = rgb(c.expected);
+        EXPECT_NEAR(p.r, e.r, 2);
+        EXPECT_NEAR(p.g, e.g, 2);
+        EXPECT_NEAR(p.b, e.b, 2);
+        roots[0]->setActive(true);
+        roots[0]->remove(group);
+    }
+
+    // And the clip it has in place: a mask around the crowd (x -80..80) cuts the labels too.
+    field.rect().sizeDelta = {160, 1280};
+    field.add<RectMask>();
+    draw();
+    EXPECT_EQ(labelEnd(1), 0x00FF00u);
+    EXPECT_TRUE(isBlack(at(110, 40))) << "outside the mask";
+    EXPECT_EQ(labelEnd(2), 0xFFFFFFu) << "the HUD, outside the masked field, is not clipped";
+
+    // With no layer above it, a marked node draws in place.
+    field.setDrawOrder(DrawOrder::InPlace);
+    field.get<RectMask>()->setEnabled(false);
+    draw();
+    EXPECT_EQ(labelEnd(0), 0x0000FFu);
+}
+
 TEST_F(PresenterTest, AMaskClipsItsDescendantsToItsRectangleAndNestedMasksIntersect) {
     // The mask spans x -100..100, y -100..100; its red child spans x 0..200, half outside.
     Node& mask = box({0, 0}, {200, 200});

@@ -693,6 +693,8 @@ bool SdlPresenter::render(const Scene& scene, bool mayKeep) {
         for (const Node* root : roots) collectLabels(*root, 1.0f, hidden);
         text_->prepare(labelBatch_);
     }
+    afterLayer_.clear();
+    openLayers_ = 0;
     for (const Node* root : roots) drawNode(*root, 1.0f);
     clearIfPending(false);
     // The same calls over textures that kept their contents draw the frame already up.
@@ -814,6 +816,34 @@ void SdlPresenter::collectLabels(const Node& node, float parentAlpha, bool& hidd
 }
 
 void SdlPresenter::drawNode(const Node& node, float parentAlpha) {
+    if (node.drawOrder() != DrawOrder::InPlace && drawnOutOfPlace(node, parentAlpha)) return;
+    drawInPlace(node, parentAlpha);
+}
+
+bool SdlPresenter::drawnOutOfPlace(const Node& node, float parentAlpha) {
+    if (node.destroyed() || !node.activeInHierarchy()) return true;
+    if (node.drawOrder() == DrawOrder::AfterLayer) {
+        if (openLayers_ == 0) return false;
+        afterLayer_.push_back({&node, parentAlpha, clip_});
+        return true;
+    }
+    // Those put off inside the ones put off (read by index: the list may grow) come after them.
+    const size_t first = afterLayer_.size();
+    ++openLayers_;
+    drawInPlace(node, parentAlpha);
+    const PixelClip outer = clip_;
+    for (size_t i = first; i < afterLayer_.size(); ++i) {
+        const PutOff p = afterLayer_[i];
+        if (p.clip != clip_) setClip(p.clip);
+        drawInPlace(*p.node, p.parentAlpha);
+    }
+    if (outer != clip_) setClip(outer);
+    afterLayer_.resize(first);
+    --openLayers_;
+    return true;
+}
+
+void SdlPresenter::drawInPlace(const Node& node, float parentAlpha) {
     if (node.destroyed() || !node.activeInHierarchy()) return;
     float alpha = parentAlpha;
     const auto& components = node.components();

@@ -103,6 +103,10 @@ private:
     Kind kindOf(const Component& c);
     Kind kindOfType(const Component& c, const std::type_info* type);
     void drawNode(const Node& node, float parentAlpha);
+    void drawInPlace(const Node& node, float parentAlpha);
+    /// A Layer node: its subtree, then what it put off; an AfterLayer one: put off (true) while a
+    /// layer is being drawn. False: draw it in place.
+    bool drawnOutOfPlace(const Node& node, float parentAlpha);
     /// The last node drawn, among the tree's top levels, whose image hides everything drawn before
     /// it (see render); nullptr when none does.
     const Node* findCover(const Node& node, float parentAlpha, int depth);
@@ -135,6 +139,7 @@ private:
     struct PixelClip {
         int x = 0, y = 0, w = 0, h = 0;
         bool on = false;
+        bool operator==(const PixelClip&) const = default;
     };
     void setClip(const PixelClip& clip);
     /// Narrows a copy of `src` onto `dst` to the part of `dst` inside the clip (or the output).
@@ -157,6 +162,13 @@ private:
     PixelClip clip_;  // the viewport's when letterboxed, narrowed by each RectMask drawn through
     const Node* cover_ = nullptr;  // this frame's: what is drawn before it does not show
     bool hidden_ = false;          // drawing has not reached the cover yet
+    struct PutOff {
+        const Node* node;
+        float parentAlpha;
+        PixelClip clip;
+    };
+    std::vector<PutOff> afterLayer_;  // AfterLayer subtrees met in the layers being drawn
+    int openLayers_ = 0;
 
     uint32_t targetFormat_ = 0;  // the pixel format drawn into
     std::unordered_map<const Picture*, std::unique_ptr<PictureTexture>> pictures_;

@@ -38,6 +38,12 @@ struct WorldRect {
     }
 };
 
+/// Where the presenter draws a node's subtree among the rest. InPlace: in tree order. Layer: in
+/// tree order, then the AfterLayer subtrees found in it, in the order met. AfterLayer: after all
+/// the rest of its nearest Layer ancestor's subtree (in place when it has none), with the
+/// transform, alpha and clip it has where it stands: a crowd's labels above all of its bodies.
+enum class DrawOrder : uint8_t { InPlace, Layer, AfterLayer };
+
 class Node final : public Object {
 public:
     const std::string& name() const { return name_; }
@@ -53,6 +59,9 @@ public:
     /// never switched, so nothing reads it but tools that show the tree.
     bool persistent() const { return persistent_; }
     void setPersistent(bool p) { persistent_ = p; }
+
+    DrawOrder drawOrder() const { return drawOrder_; }
+    void setDrawOrder(DrawOrder order) { drawOrder_ = order; }
 
     Node* parent() const { return parent_; }
     size_t childCount() const { return children_.size(); }
@@ -154,7 +163,8 @@ private:
     void recomputeWorld() const;
 
     // The fields a frame reads and writes most come first, so that a node's transform work
-    // touches its first two cache lines.
+    // touches its first two cache lines. The draw order, first, sits in Object's tail padding.
+    DrawOrder drawOrder_ = DrawOrder::InPlace;
     Scene* scene_;
     Node* parent_ = nullptr;
     mutable bool worldStale_ = true;
