@@ -23,9 +23,9 @@ void Armature::load(const Fields& f) {
         waiting_->animationField = f.file() + ": field '" + f.fieldName("animation") + "'";
         animation_ = f.string("animation");
         duration_ = 1;
-        time_ = 0;
         remaining_ = 0;
         playing_ = true;
+        setClock(0, duration_);
         setResting(false);
         return;
     }
@@ -46,6 +46,7 @@ void Armature::readData() {
             throw AssetError(waiting_->animationField + ": the armature has no animation '" + animation_ +
                              "'");
         duration_ = d > 0 ? d : 1;
+        setClock(clockTime(), duration_);  // the pass counts up to the new cycle's end
     }
     data_ = data;
     waiting_.reset();
