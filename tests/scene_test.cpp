@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/render/armature.h"
+#include "engine/ui/armature.h"
 #include "engine/ui/widgets.h"
 #include "tests/support/engine_fixture.h"
 
@@ -366,6 +369,73 @@ TEST_F(SceneTest, ALooksPassRunsOnlyWhenADeferredColourIsRead) {
     scene().settleLooks();
     EXPECT_EQ(deferred.color().a, 1.0f / 3);
     EXPECT_EQ(pass.runs, 2);
+}
+
+}  // namespace
+}  // namespace quorl_test
+
+namespace quorl_test {
+namespace {
+
+// --- Clocks kept by the update pass ------------------------------------------------------------
+
+TEST_F(SceneTest, AnArmaturesTimeIsThePerFrameSumOfItsDeltasToTheBit) {
+    // The pass adds each frame's delta to a playing armature's time without calling it, and calls
+    // it only for the frame that ends a cycle: the time must be what adding the delta every frame
+    // gives, through uneven deltas, a pause, a counted play's end, inactivity and the update list
+    // being compacted around it.
+    auto data = engine::parseArmature(nlohmann::json::parse(R"({
+        "size": [10, 10], "animations": {"idle": {"duration": 0.35}},
+        "parts": [{"name": "body", "shape": "circle", "center": [0, 0], "radius": 4, "fill": "#FFFFFF"}]})"),
+                                      "test-armature");
+    Node& before = make("Before");  // an updater ahead of the armatures, destroyed midway
+    Node& endless = scene().create("Endless");
+    Node& counted = scene().create("Counted");
+    auto& a = endless.add<engine::Armature>();
+    auto& b = counted.add<engine::Armature>();
+    a.setData(data);
+    b.setData(data);
+    a.play("idle", 0);
+    b.play("idle", 2);
+    struct Expect {
+        float time = 0;
+        int left;
+        bool playing = true;
+        void add(float dt, float d) {
+            if (!playing) return;
+            time += dt;
+            while (time >= d) {
+                if (left > 0 && --left == 0) {
+                    playing = false;
+                    time = 0;
+                    return;
+                }
+                time -= d;
+            }
+        }
+    };
+    Expect ea{0, 0}, eb{0, 2};
+    const float d = engine::armatureDuration(*data, "idle");
+    auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    const int64_t deltas[] = {16667, 16666, 33333, 7, 0, 250000, 16667, 99999};
+    for (int i = 0; i < 120; ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        if (i == 30) before.destroy();          // the list closes up behind the armatures
+        if (i == 50) endless.setActive(false);  // an inactive armature's time holds
+        if (i == 70) endless.setActive(true);
+        stepUs(deltas[i % 8]);
+        const float dt = eng().time().deltaTime();
+        if (i < 50 || i >= 70) ea.add(dt, d);
+        eb.add(dt, d);
+        EXPECT_TRUE(same(a.time(), ea.time)) << a.time() << " vs " << ea.time;
+        EXPECT_TRUE(same(b.time(), eb.time)) << b.time() << " vs " << eb.time;
+        EXPECT_EQ(b.playing(), eb.playing);
+    }
+    EXPECT_FALSE(b.playing()) << "two cycles of 0.35 s end well within the frames run";
+    b.play("idle", 0);
+    EXPECT_EQ(b.time(), 0.0f);
+    endless.destroy();
+    EXPECT_TRUE(same(a.time(), ea.time)) << "destroyed, it keeps its time until freed";
 }
 
 }  // namespace

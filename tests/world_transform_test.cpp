@@ -188,6 +188,16 @@ TEST_F(WorldTransformTest, EveryChangeGivesTheValuesOfTheWalkUpTheParents) {
              place(canvas, {3, 3});
          }},
         {"back under the first", [&] { other.setParent(&canvas); }},
+        {"a node moved while only its position is stale, then a scale above it",
+         [&] {
+             (void)button.worldPosition();
+             place(world, {2, -2});         // below it, only world positions are stale
+             place(mover, {5.5f, -6.25f});  // moved in that state
+             (void)model.worldPosition();
+             place(world, {-2.5f, 2});
+             world.setLocalScale(0.9f);  // and now everything below is stale
+             place(button, {1.25f, -3});
+         }},
     };
     for (const auto& [name, change] : steps) {
         change();

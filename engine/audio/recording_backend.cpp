@@ -2,6 +2,7 @@
 // frame clock so game logic that waits for a sound to end behaves as it would with sound.
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -17,7 +18,12 @@ public:
         sources_[handle] = {};
         return handle;
     }
-    void destroySource(int handle) override { sources_.erase(handle); }
+    void destroySource(int handle) override {
+        auto it = sources_.find(handle);
+        if (it == sources_.end()) return;
+        if (it->second.listed) std::erase(playing_, &it->second);
+        sources_.erase(it);
+    }
 
     void setClip(int handle, const std::shared_ptr<const AudioClip>& clip) override {
         if (auto* s = find(handle)) {
@@ -37,12 +43,15 @@ public:
         auto* s = find(handle);
         if (!s) return;
         if (s->state == SourceState::Paused) {
-            s->state = SourceState::Playing;
+            setPlaying(*s);
             return;
         }
         s->position = 0.0;
         // Like OpenAL, a source with nothing to play goes straight to stopped.
-        s->state = s->length > 0.0 ? SourceState::Playing : SourceState::Stopped;
+        if (s->length > 0.0)
+            setPlaying(*s);
+        else
+            s->state = SourceState::Stopped;
     }
     void pause(int handle) override {
         auto* s = find(handle);
@@ -63,16 +72,26 @@ public:
 
     void advance(double seconds, std::vector<int16_t>&) override {
         if (!(seconds > 0.0)) return;
-        for (auto& [handle, s] : sources_) {
-            if (s.state != SourceState::Playing) continue;
-            // Pitch speeds playback up, so the clip ends sooner.
-            s.position += seconds * s.pitch;
-            if (s.position < s.length) continue;
-            if (s.loop) {
-                s.position = std::fmod(s.position, s.length);
-            } else {
-                rewind(s);
+        // Each source keeps its own clock, so the order they are advanced in does not matter.
+        for (size_t i = 0; i < playing_.size();) {
+            Source& s = *playing_[i];
+            if (s.state == SourceState::Playing) {
+                // Pitch speeds playback up, so the clip ends sooner.
+                s.position += seconds * s.pitch;
+                if (!(s.position < s.length)) {
+                    if (s.loop)
+                        s.position = std::fmod(s.position, s.length);
+                    else
+                        rewind(s);
+                }
             }
+            if (s.state == SourceState::Playing) {
+                ++i;
+                continue;
+            }
+            s.listed = false;
+            playing_[i] = playing_.back();
+            playing_.pop_back();
         }
     }
     void setListenerGain(float) override {}
@@ -84,18 +103,29 @@ private:
         double length = 0.0;
         float pitch = 1.0f;
         bool loop = false;
+        bool listed = false;  // in playing_
     };
 
     Source* find(int handle) {
         auto it = sources_.find(handle);
         return it == sources_.end() ? nullptr : &it->second;
     }
+    void setPlaying(Source& s) {
+        s.state = SourceState::Playing;
+        if (!s.listed) {
+            s.listed = true;
+            playing_.push_back(&s);
+        }
+    }
     static void rewind(Source& s) {
         s.state = SourceState::Stopped;
         s.position = 0.0;
     }
 
-    std::unordered_map<int, Source> sources_;
+    std::unordered_map<int, Source> sources_;  // its elements stay where they are as it grows
+    // The sources that play, or did at their last advance: a frame with nothing playing visits
+    // none.
+    std::vector<Source*> playing_;
     int next_ = 1;
 };
 

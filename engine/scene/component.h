@@ -12,7 +12,7 @@ class Node;
 
 /// Base of everything that lives on a node. A component opts into the per-frame and per-physics-step
 /// calls by the hook flags it passes to the constructor, so idle components cost nothing per frame.
-class Component : public Object {
+class alignas(64) Component : public Object {
 public:
     enum Hooks : uint32_t { None = 0, Update = 1, FixedUpdate = 2 };
 
@@ -49,6 +49,14 @@ protected:
         resting_ = r;
         refreshLive();
     }
+    /// For an update() that most frames only adds the frame's delta to a time (an animation's
+    /// clock): the scene keeps that time beside its update pass and adds the delta there itself
+    /// while the sum stays below `until`, calling update() only for a frame whose sum would not,
+    /// so a crowd of such clocks costs the pass no visit to the components. update() must then do
+    /// its whole work from clockTime() (and set the clock again); while time + dt < until it would
+    /// have done nothing but add dt. Until set, and after attaching, update() runs every frame.
+    void setClock(float time, float until);
+    float clockTime() const;
     /// Called when added to a node, before awake; systems register the component here.
     virtual void attached() {}
     /// Called when marked destroyed; systems unregister the component here.
@@ -71,6 +79,7 @@ private:
     bool awoken_ = false;
     bool resting_ = false;
     int routines_ = 0;  // routines and delayed calls owned, so deactivation can skip the scheduler
+    float clock_ = 0;   // the clock's time while the component has no place in the update pass
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/node.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/engine.h"
 #include "engine/scene/scene.h"
@@ -28,6 +29,18 @@ void Component::refreshLive() {
     if (fixedSlot_ != kNoSlot) s.fixedLive_[fixedSlot_] = live;
 }
 
+void Component::setClock(float time, float until) {
+    if (updateSlot_ == kNoSlot) {
+        clock_ = time;
+        return;
+    }
+    node_->scene().clocks_[updateSlot_] = {time, until};
+}
+
+float Component::clockTime() const {
+    return updateSlot_ == kNoSlot ? clock_ : node_->scene().clocks_[updateSlot_].time;
+}
+
 void Node::attachComponent(Component* c) {
     c->node_ = this;
     scene_->registerObject(*c);
@@ -41,6 +54,7 @@ void Node::attachComponent(Component* c) {
         c->updateSlot_ = uint32_t(scene_->updaters_.size());
         scene_->updaters_.push_back(c);
         scene_->updaterLive_.push_back(0);
+        scene_->clocks_.push_back({c->clock_, -std::numeric_limits<float>::infinity()});
     }
     if (c->hooks_ & Component::FixedUpdate) {
         c->fixedSlot_ = uint32_t(scene_->fixedUpdaters_.size());
@@ -176,19 +190,40 @@ RectLayout& Node::rect() {
 }
 
 void Node::markStale() {
-    worldStale_ = true;
-    if (parent_) --parent_->freshChildren_;
+    if (parent_) {
+        if (stale_ == kFresh) --parent_->freshChildren_;
+        --parent_->keptChildren_;
+    }
+    stale_ = kStale;
     markChildrenStale();
 }
 
 void Node::markChildrenStale() {
-    // Each fresh child marked lowers the count; the rest are stale already, and so is all below them.
-    for (size_t i = 0; i < children_.size() && freshChildren_ > 0; ++i) children_[i]->markMoved();
+    // Each child marked lowers the count; the rest are stale already, and so is all below them.
+    for (size_t i = 0; i < children_.size() && keptChildren_ > 0; ++i) children_[i]->markMoved();
+}
+
+void Node::markChildrenPlaced() {
+    // Only fresh children are marked; the rest, and all below them, are placement-stale or stale.
+    for (size_t i = 0; freshChildren_ > 0 && i < children_.size(); ++i) {
+        Node* c = children_[i];
+        if (c->stale_ != kFresh) continue;
+        c->stale_ = kPlacementStale;
+        --freshChildren_;
+        if (c->freshChildren_ > 0) c->markChildrenPlaced();
+    }
 }
 
 void Node::recomputeWorld() const {
     const Node* p = parent_;
     if (p) p->refreshWorld();
+    if (stale_ == kPlacementStale) {
+        // Only an ancestor moved: the layout and the local position are as the last refresh found.
+        worldPos_ = p->worldPos_ + localPos_ * p->worldScale_;
+        ++p->freshChildren_;
+        stale_ = kFresh;
+        return;
+    }
     // The rectangle's size: the anchors' span of the parent's plus sizeDelta.
     if (hasRect_) {
         const Vec2 parentSize = p && p->hasRect_ ? p->rectSize_ : Vec2{0, 0};
@@ -203,11 +238,12 @@ void Node::recomputeWorld() const {
         worldScale_ = p->worldScale_ * scale_;
         worldPos_ = p->worldPos_ + localPos_ * p->worldScale_;
         ++p->freshChildren_;
+        ++p->keptChildren_;
     } else {
         worldScale_ = scale_;
         worldPos_ = localPos_;
     }
-    worldStale_ = false;
+    stale_ = kFresh;
 }
 
 Vec2 Node::rectSize() const {
@@ -237,16 +273,16 @@ Vec2 Node::localPosition() const {
 }
 
 void Node::setLocalPosition(Vec2 p) {
-    if (worldStale_) {  // and so is everything below it
+    if (stale_ == kStale) {  // and so is everything below it
         if (hasRect_)
             rect_.anchoredPosition = p - anchorReference();
         else
             position_ = p;
         return;
     }
-    // Fresh, so its parent is fresh and the anchors' reference is the one its last refresh found
-    // (a change to either layout marks it stale): the world placement follows at once, with the
-    // arithmetic a refresh does, and only what is below goes stale.
+    // The layout is as its last refresh found (a change to its own or its parent's marks it
+    // stale), so the anchors' reference is kept: the local position follows at once, with the
+    // arithmetic a refresh does.
     if (hasRect_) {
         rect_.anchoredPosition = p - anchorRef_;
         localPos_ = anchorRef_ + rect_.anchoredPosition;
@@ -254,8 +290,11 @@ void Node::setLocalPosition(Vec2 p) {
         position_ = p;
         localPos_ = position_;
     }
+    if (stale_ == kPlacementStale) return;  // placed at its next read; all below it is marked already
+    // Fresh, so its parent is fresh: it is placed at once, and only the world positions below
+    // it change.
     worldPos_ = parent_ ? parent_->worldPos_ + localPos_ * parent_->worldScale_ : localPos_;
-    markChildrenStale();
+    markChildrenPlaced();
 }
 
 void Node::setWorldPosition(Vec2 p) {

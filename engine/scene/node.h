@@ -44,7 +44,7 @@ struct WorldRect {
 /// transform, alpha and clip it has where it stands: a crowd's labels above all of its bodies.
 enum class DrawOrder : uint8_t { InPlace, Layer, AfterLayer };
 
-class Node final : public Object {
+class alignas(64) Node final : public Object {
 public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
@@ -144,44 +144,50 @@ public:
 
 private:
     friend class Scene;
-    Node(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+    Node(Scene& scene, std::string name) : name_(std::move(name)) { scene_ = &scene; }
     void attachComponent(Component* c);
     void refreshActive(bool parentActive);
     Vec2 anchorReference() const;
-    // World transforms are kept from one read to the next: a change to a node's position, scale,
-    // layout or parent marks it and everything below it stale, and a read recomputes the stale
-    // ones from the root down with the same arithmetic as a walk up the parents would do, so the
-    // values are the same to the bit. A stale node's descendants are all stale.
+    // World transforms are kept from one read to the next: a change to a node's scale, layout or
+    // parent marks it and everything below it stale, and a read recomputes the stale ones from the
+    // root down with the same arithmetic as a walk up the parents would do, so the values are the
+    // same to the bit. A move of a node changes only the world positions below it: those are
+    // marked placement-stale, and a read recomputes only their world position from the kept local
+    // one (the same sum a full recompute ends with). Every node below a stale or placement-stale
+    // one is at least as stale.
+    enum : uint8_t { kFresh = 0, kPlacementStale = 1, kStale = 2 };
     void markMoved() {
-        if (!worldStale_) markStale();
+        if (stale_ != kStale) markStale();
     }
     void markStale();
     void markChildrenStale();
+    void markChildrenPlaced();
     void refreshWorld() const {
-        if (worldStale_) recomputeWorld();
+        if (stale_ != kFresh) recomputeWorld();
     }
     void recomputeWorld() const;
 
-    // The fields a frame reads and writes most come first, so that a node's transform work
-    // touches its first two cache lines. The draw order, first, sits in Object's tail padding.
+    // The fields a move reads and writes come first (the flags in the tail of Object's), so
+    // that a node's transform work touches its first two cache lines.
+    mutable uint8_t stale_ = kStale;
     DrawOrder drawOrder_ = DrawOrder::InPlace;
-    Scene* scene_;
-    Node* parent_ = nullptr;
-    mutable bool worldStale_ = true;
     bool hasRect_ = false;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
-    // How many children hold fresh world transforms: a move marks only those stale, and a node
-    // none of whose children is fresh marks none.
+    // How many children hold fresh world transforms, and how many keep their layout (fresh or
+    // placement-stale): a change marks only those, and a node with none marks none.
     mutable uint32_t freshChildren_ = 0;
+    mutable uint32_t keptChildren_ = 0;
     float scale_ = 1;
     mutable float worldScale_ = 1;
-    Vec2 position_{};  // local position for non-UI nodes
+    Node* parent_ = nullptr;
     mutable Vec2 worldPos_{};
-    RectLayout rect_;
-    mutable Vec2 localPos_{}, rectSize_{};
+    mutable Vec2 localPos_{};
     mutable Vec2 anchorRef_{};  // where the anchors put the pivot, as the last refresh found
     std::vector<Node*> children_;
+    RectLayout rect_;
+    Vec2 position_{};  // local position for non-UI nodes
+    mutable Vec2 rectSize_{};
     uint32_t childrenRevision_ = 0;  // changes whenever children_ does, so walks can notice
     uint32_t componentsRevision_ = 1;
     std::vector<Component*> components_;

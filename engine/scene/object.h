@@ -28,11 +28,11 @@ public:
 
 protected:
     Object() = default;
+    Scene* scene_ = nullptr;
 
 private:
     friend class Scene;
     ObjectId id_;
-    Scene* scene_ = nullptr;
     bool destroyed_ = false;
 };
 

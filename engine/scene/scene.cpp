@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <deque>
@@ -116,39 +117,44 @@ void Scene::endBuild() {
 }
 
 namespace {
-// Calls `run` for each component whose flag is set when the pass reaches it (a call may wake,
-// enable, disable or destroy a component further on). Eight flags at a time are skipped while all
-// are clear, which is most of a pool of inactive creatures.
-template <class Run>
-void pass(const std::vector<Component*>& list, const std::vector<uint8_t>& live, Run run) {
-    const size_t n = list.size();  // components added during the pass start next frame
-    for (size_t i = 0; i < n;) {
-        if (i + 8 <= n) {
-            uint64_t eight;
-            std::memcpy(&eight, live.data() + i, 8);
-            if (eight == 0) {
-                i += 8;
-                continue;
-            }
-        }
-        if (live[i]) run(list[i]);
-        ++i;
+// The first index from `i` on (below `n`) whose flag is set, or `n`. Eight flags are read at a
+// time, so a pool of inactive creatures is skipped quickly. Read afresh at each call: a call the
+// pass makes may wake, enable, disable or destroy a component further on.
+size_t nextLive(const std::vector<uint8_t>& live, size_t i, size_t n) {
+    while (i + 8 <= n) {
+        uint64_t eight;
+        std::memcpy(&eight, live.data() + i, 8);
+        if (eight != 0) return i + size_t(std::countr_zero(eight) >> 3);  // little-endian: lowest byte first
+        i += 8;
     }
+    while (i < n && !live[i]) ++i;
+    return i;
 }
 }  // namespace
 
 void Scene::runUpdates(float dt) {
-    pass(updaters_, updaterLive_, [dt](Component* c) {
+    const size_t n = updaters_.size();  // components added during the pass start next frame
+    for (size_t i = nextLive(updaterLive_, 0, n); i < n; i = nextLive(updaterLive_, i + 1, n)) {
+        // A clock that stays below its mark only counts the time (Component::setClock).
+        UpdateClock& k = clocks_[i];
+        const float t = k.time + dt;
+        if (t < k.until) {
+            k.time = t;
+            continue;
+        }
+        Component* c = updaters_[i];
         assert(c && c->awoken_ && c->isActiveAndEnabled());
         c->update(dt);
-    });
+    }
 }
 
 void Scene::runFixedUpdates(float dt) {
-    pass(fixedUpdaters_, fixedLive_, [dt](Component* c) {
+    const size_t n = fixedUpdaters_.size();
+    for (size_t i = nextLive(fixedLive_, 0, n); i < n; i = nextLive(fixedLive_, i + 1, n)) {
+        Component* c = fixedUpdaters_[i];
         assert(c && c->awoken_ && c->isActiveAndEnabled());
         c->fixedUpdate(dt);
-    });
+    }
 }
 
 void Scene::markDestroyed(Component& c) {
@@ -159,6 +165,7 @@ void Scene::markDestroyed(Component& c) {
     if (++c.node_->componentsRevision_ == 0) c.node_->componentsRevision_ = 1;
     engine_->forgetOwner(c);
     if (c.updateSlot_ != Component::kNoSlot) {
+        c.clock_ = clocks_[c.updateSlot_].time;
         updaters_[c.updateSlot_] = nullptr;
         updaterLive_[c.updateSlot_] = 0;
         c.updateSlot_ = Component::kNoSlot;
@@ -226,20 +233,22 @@ void Scene::flushDestroyed() {
     if (listsDirty_) {
         // The destroyed leave the lists; the rest keep their order and learn their new places.
         auto compact = [](std::vector<Component*>& list, std::vector<uint8_t>& live,
-                          uint32_t Component::*slot) {
+                          uint32_t Component::*slot, std::vector<UpdateClock>* clocks) {
             size_t out = 0;
             for (size_t i = 0; i < list.size(); ++i) {
                 if (!list[i]) continue;
                 list[out] = list[i];
                 live[out] = live[i];
+                if (clocks) (*clocks)[out] = (*clocks)[i];
                 list[out]->*slot = uint32_t(out);
                 ++out;
             }
             list.resize(out);
             live.resize(out);
+            if (clocks) clocks->resize(out);
         };
-        compact(updaters_, updaterLive_, &Component::updateSlot_);
-        compact(fixedUpdaters_, fixedLive_, &Component::fixedSlot_);
+        compact(updaters_, updaterLive_, &Component::updateSlot_, &clocks_);
+        compact(fixedUpdaters_, fixedLive_, &Component::fixedSlot_, nullptr);
         listsDirty_ = false;
     }
     if (doomedComponents_.empty() && doomedNodes_.empty()) return;

@@ -96,6 +96,11 @@ private:
     std::vector<Node*> roots_;
     std::vector<Component*> updaters_, fixedUpdaters_;
     std::vector<uint8_t> updaterLive_, fixedLive_;  // beside them: the hook is due (Component::refreshLive)
+    struct UpdateClock {
+        float time;
+        float until;  // -infinity: no clock, update() runs every frame
+    };
+    std::vector<UpdateClock> clocks_;  // beside updaters_ (Component::setClock)
     bool listsDirty_ = false;
     uint64_t hierarchyRevision_ = 1;  // changes whenever a node's parent does
     std::vector<Node*> doomedNodes_;

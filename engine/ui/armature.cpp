@@ -23,9 +23,9 @@ void Armature::load(const Fields& f) {
         waiting_->animationField = f.file() + ": field '" + f.fieldName("animation") + "'";
         animation_ = f.string("animation");
         duration_ = 1;
-        time_ = 0;
         remaining_ = 0;
         playing_ = true;
+        setClock(0, duration_);
         setResting(false);
         return;
     }
@@ -46,6 +46,7 @@ void Armature::readData() {
             throw AssetError(waiting_->animationField + ": the armature has no animation '" + animation_ +
                              "'");
         duration_ = d > 0 ? d : 1;
+        setClock(clockTime(), duration_);  // the pass counts up to the new cycle's end
     }
     data_ = data;
     waiting_.reset();
@@ -63,23 +64,26 @@ void Armature::play(const std::string& animation, int repeatCount) {
     }
     animation_ = animation;
     duration_ = d > 0 ? d : 1;
-    time_ = 0;
     remaining_ = repeatCount < 0 ? 0 : repeatCount;
     playing_ = true;
+    setClock(0, duration_);
     setResting(false);
 }
 
+// The scene counts the time until a frame's time reaches the cycle's end (setClock); that frame
+// comes here.
 void Armature::update(float dt) {
     if (!playing_) return;
-    time_ += dt;
-    while (time_ >= duration_) {
+    float time = clockTime() + dt;
+    while (time >= duration_) {
         if (remaining_ > 0 && --remaining_ == 0) {
             stop();
-            time_ = 0;
+            setClock(0, duration_);
             return;
         }
-        time_ -= duration_;
+        time -= duration_;
     }
+    setClock(time, duration_);
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ public:
     bool playing() const { return playing_; }
     const std::string& animation() const { return animation_; }
     /// Seconds into the current cycle.
-    float time() const { return time_; }
+    float time() const { return clockTime(); }
 
     bool flipX() const { return flip_; }
     void setFlipX(bool f) { flip_ = f; }
@@ -50,7 +50,6 @@ private:
     std::shared_ptr<const ArmatureData> data_;
     std::string animation_;
     float duration_ = 1;
-    float time_ = 0;
     int remaining_ = 0;  // cycles left; 0 = endless
     bool playing_ = false;
     bool flip_ = false;
