@@ -461,7 +461,9 @@ void TextRenderer::prepare(const std::vector<std::pair<const Text*, float>>& tex
         it->renders.emplace_back(job, outline);
         it->cost += text.size() * (outline ? 3 : 1);
     };
-    for (const auto& [text, pxPerUnit] : texts) {
+    for (const auto& item : texts) {
+        const Text* text = item.first;  // a plain variable: the lambdas below capture it
+        const float pxPerUnit = item.second;
         if (text->text().empty()) continue;
         Job job;
         job.text = text;
