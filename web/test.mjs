@@ -585,7 +585,12 @@ async function run(name, viewport) {
   const inRun = await navHistory(page);
   check(await page.evaluate(() => !!(history.state && history.state.quorlBack)) && game(inRun) === 1,
     `${name}: in the run the page holds an entry of its own (${inRun.currentIndex + 1} of ${inRun.entries.length})`);
-  await page.evaluate(() => location.reload());
+  // The reload is scheduled after the call returns: a reload inside it can destroy the page's
+  // context before its answer comes back.
+  await Promise.all([
+    page.waitForNavigation({ waitUntil: "load", timeout: 30000 }),
+    page.evaluate(() => { setTimeout(() => location.reload(), 0); }),
+  ]);
   await until("first frame after the reload", () => page.evaluate(() => window.quorl && window.quorl.ready).catch(() => false), 30);
   const prefs = JSON.parse(await command("prefs"));
   check(prefs.IsOnceOpenGame === 0 && prefs.WebKept === 7, `${name}: the record survived the reload (IsOnceOpenGame ${prefs.IsOnceOpenGame}, WebKept ${prefs.WebKept})`);
