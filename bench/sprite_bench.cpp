@@ -461,13 +461,8 @@ public:
             error_ = std::string(kTestsprite) + " is not installed (package libsdl2-tests)";
             return;
         }
-        char counterPath[] = "/tmp/quorl-present-XXXXXX";
-        const int fd = mkstemp(counterPath);
-        if (fd < 0) {
-            error_ = std::string("cannot create the present counter's file: ") + std::strerror(errno);
-            return;
-        }
-        counterPath_ = counterPath;
+        const int fd = makeTemp("/tmp/quorl-present-XXXXXX", "the present counter's file", counterPath_);
+        if (fd < 0) return;
         void* p = MAP_FAILED;
         if (ftruncate(fd, sizeof(bench::PresentCounter)) == 0)
             p = mmap(nullptr, sizeof(bench::PresentCounter), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -498,13 +493,8 @@ public:
         for (std::string& v : env) envp.push_back(v.data());
         envp.push_back(nullptr);
 
-        char logPath[] = "/tmp/quorl-testsprite-XXXXXX";
-        const int log = mkstemp(logPath);
-        if (log < 0) {
-            error_ = std::string("cannot create testsprite2's log: ") + std::strerror(errno);
-            return;
-        }
-        logPath_ = logPath;
+        const int log = makeTemp("/tmp/quorl-testsprite-XXXXXX", "testsprite2's log", logPath_);
+        if (log < 0) return;
         const std::string count = std::to_string(sprites);
         const char* argv[] = {kTestsprite, "--blend", "blend", "--geometry", "720x1280", count.c_str(), nullptr};
         // Forked rather than spawned so that it dies with this process, stopped or not.
@@ -610,6 +600,17 @@ private:
     pid_t pid_ = 0;
     bench::PresentCounter* counter_ = nullptr;
     uint64_t frames_ = 0, cpuNs_ = 0;
+    /// Creates an empty file from `pattern` (mkstemp's) and keeps its name in `path`; -1, with the
+    /// error set naming `what`, when it cannot.
+    int makeTemp(const char* pattern, const char* what, std::string& path) {
+        std::string name = pattern;
+        const int fd = mkstemp(name.data());
+        if (fd < 0)
+            error_ = std::string("cannot create ") + what + ": " + std::strerror(errno);
+        else
+            path = name;
+        return fd;
+    }
     std::string counterPath_, logPath_, error_;
 };
 

@@ -34,6 +34,14 @@ struct Rgb {
 Rgb rgb(uint32_t argb) { return {int(argb >> 16 & 255), int(argb >> 8 & 255), int(argb & 255)}; }
 bool isBlack(uint32_t argb) { return (argb & 0xFFFFFF) == 0; }
 
+// The pixels of rows y0 to y1 (exclusive) across the 720-wide canvas.
+std::vector<uint32_t> rows(const engine::SdlPresenter& p, int y0, int y1) {
+    std::vector<uint32_t> px;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < 720; ++x) px.push_back(p.pixel(x, y));
+    return px;
+}
+
 // Writes a PNG whose pixel (x, y) (y down) is colour(x, y) as 0xAARRGGBB.
 template <class F>
 void writePng(const fs::path& file, int w, int h, F colour) {
@@ -757,17 +765,9 @@ TEST_F(PresenterTest, ALabelLooksTheSameWhateverWasRenderedBeforeIt) {
     t.setColor({1, 1, 0.5f, 1});
     t.setOutline({0.2f, 0.3f, 1, 1}, 3);
     t.setText("Kaliek96 Tax_Jr");
-    auto frame = [&] {
-        std::vector<uint32_t> px;
-        for (int y = 540; y < 740; ++y)
-            for (int x = 0; x < 720; ++x) px.push_back(out_.pixel(x, y));
-        return px;
-    };
     SdlPresenter fresh(SdlPresenter::Mode::Offscreen, 720, 1280);
     fresh.draw(engine_.scene());
-    std::vector<uint32_t> alone;
-    for (int y = 540; y < 740; ++y)
-        for (int x = 0; x < 720; ++x) alone.push_back(fresh.pixel(x, y));
+    const std::vector<uint32_t> alone = rows(fresh, 540, 740);
 
     // The same letters before, at this size and others, outlined 3, 2 or not at all.
     struct Look {
@@ -784,7 +784,7 @@ TEST_F(PresenterTest, ALabelLooksTheSameWhateverWasRenderedBeforeIt) {
     t.setOutline({0.2f, 0.3f, 1, 1}, 3);
     t.setText("Kaliek96 Tax_Jr");
     draw();
-    EXPECT_EQ(frame(), alone);
+    EXPECT_EQ(rows(out_, 540, 740), alone);
 }
 
 // A screen's labels render side by side on the decoding threads as it opens: each looks as it does
@@ -817,12 +817,6 @@ TEST_F(PresenterTest, LabelsRenderedSideBySideLookAsRenderedOneByOne) {
         t.setAlign(c.align);
     }
     box({0, 0}, {700, 90}, &half).add<Text>().setText("under a group at half alpha");
-    auto pixels = [](SdlPresenter& p) {
-        std::vector<uint32_t> px;
-        for (int yy = 0; yy < 1280; ++yy)
-            for (int x = 0; x < 720; ++x) px.push_back(p.pixel(x, yy));
-        return px;
-    };
     SdlPresenter alone(SdlPresenter::Mode::Offscreen, 720, 1280);
     alone.draw(engine_.scene());
 
@@ -836,7 +830,7 @@ TEST_F(PresenterTest, LabelsRenderedSideBySideLookAsRenderedOneByOne) {
     together.draw(engine_.scene());
     res.setDecodeAhead(false);
     EXPECT_EQ(together.textRenders(), alone.textRenders());
-    EXPECT_EQ(pixels(together), pixels(alone));
+    EXPECT_EQ(rows(together, 0, 1280), rows(alone, 0, 1280));
 }
 
 // An opaque image over the whole canvas at full alpha (a fade's mask at its end) hides what is

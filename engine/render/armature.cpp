@@ -962,7 +962,7 @@ void ArmatureRenderer::draw(const ArmatureData& data, std::string_view animation
     }
     if (list_ && software_ && trim_ && k == 1 && !(flipX && !mirrored)) {
         // A 1:1 copy lands where the software renderer truncates its position to (it has no
-        // viewport offset or scale here); the part that shows is copied there alone.
+        // viewport offset or scale here); only what shows is copied there.
         if (f->bw <= 0) return;
         const SDL_Rect src{f->bx, f->by, f->bw, f->bh};
         const SDL_Rect to{int(dst.x) + f->bx, int(dst.y) + f->by, f->bw, f->bh};

@@ -63,7 +63,7 @@ SDL_Rect snap(float x0, float y0, float x1, float y1) {
 
 SDL_Rect snap(const Edges& e) { return snap(e.x0, e.y0, e.x1, e.y1); }
 
-// Narrows a 1:1 copy of `src` onto `dst` to the part of `src` inside `box`, the picture's pixels
+// Narrows a 1:1 copy of `src` onto `dst` to the rectangle of `src` inside `box`, the picture's pixels
 // that are not fully transparent: outside it, blending leaves every pixel as it was, so the frame
 // is the same with less to blend. A scaled copy stays whole (a stretch steps and filters over the
 // whole rectangle). False when nothing of the copy shows.

@@ -12,7 +12,7 @@ void Armature::load(const Fields& f) {
     Resources& res = engine().resources();
     const std::string path = f.string("data");
     data_ = res.parsedArmature(path);
-    // Built hidden (a part of a screen not shown yet), it reads its file when it first shows, and a
+    // Built hidden (a piece of a screen not shown yet), it reads its file when it first shows, and a
     // broken one is reported then, naming the same field.
     const bool wait = !data_ && res.buildingHidden();
     if (!data_ && !wait) data_ = res.armature(path, f, "data");
